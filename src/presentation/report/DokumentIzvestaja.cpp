@@ -15,10 +15,29 @@ namespace {
 constexpr quint32 kOznaka = 0x4F52495A;  // "ORIZ"
 constexpr quint32 kVerzija = 1;
 
-// A block holds the items of a few hundred payslip pages and their texts; a
-// new page begins a new block once the last one holds this many.
-constexpr size_t kStavkiBloka = 16384;
+// A block holds the texts of a few hundred payslip pages; a new page begins
+// a new block once the last one holds this many bytes.
 constexpr qsizetype kBajtovaBloka = 256 * 1024;
+
+/// Writes a text's length before it, seven bits to a byte: one byte for a
+/// text shorter than 128 bytes.
+void dodajDuzinu(QByteArray& tekstovi, quint32 duzina) {
+  while (duzina >= 0x80) {
+    tekstovi.append(static_cast<char>((duzina & 0x7F) | 0x80));
+    duzina >>= 7;
+  }
+  tekstovi.append(static_cast<char>(duzina));
+}
+
+/// Reads a length written by dodajDuzinu and steps past it.
+quint32 procitajDuzinu(const char*& tekst) {
+  quint32 duzina = 0;
+  for (int pomak = 0;; pomak += 7) {
+    const auto bajt = static_cast<quint8>(*tekst++);
+    duzina |= static_cast<quint32>(bajt & 0x7F) << pomak;
+    if (bajt < 0x80) return duzina;
+  }
+}
 
 QDataStream& operator<<(QDataStream& s, const StavkaStrane& st) {
   s << static_cast<qint32>(st.vrsta) << st.mesto << st.tekst << st.font << static_cast<qint32>(st.poravnanje)
@@ -177,61 +196,83 @@ quint32 DokumentIzvestaja::mesto(quint32 izgled, const QRectF& mesto, bool prelo
 }
 
 void DokumentIzvestaja::novaStrana() {
-  if (m_blokovi.empty() || m_blokovi.back().stavke.size() >= kStavkiBloka ||
-      m_blokovi.back().tekstovi.size() >= kBajtovaBloka) {
+  zakljuciStranu();
+  if (m_blokovi.empty() || m_blokovi.back().tekstovi.size() >= kBajtovaBloka) {
     // Room for the block's last page to run past its measure without the
-    // items moving.
+    // texts moving.
     m_blokovi.emplace_back();
-    m_blokovi.back().stavke.reserve(kStavkiBloka + kStavkiBloka / 8);
     m_blokovi.back().tekstovi.reserve(kBajtovaBloka + kBajtovaBloka / 8);
   }
   Strana strana;
   strana.blok = static_cast<quint32>(m_blokovi.size() - 1);
-  strana.prva = static_cast<quint32>(m_blokovi.back().stavke.size());
   strana.prviBajt = static_cast<quint32>(m_blokovi.back().tekstovi.size());
+  strana.obrazac = kGradi;
+  m_gradjena.clear();
   m_strane.push_back(strana);
+}
+
+void DokumentIzvestaja::zakljuciStranu() {
+  if (m_strane.empty() || m_strane.back().obrazac != kGradi) return;
+  const size_t k = qHashRange(m_gradjena.begin(), m_gradjena.end());
+  std::vector<quint32>& kandidati = m_obrasciPoKljucu[k];
+  quint32 broj = kGradi;
+  for (quint32 kandidat : kandidati) {
+    if (m_obrasci[kandidat] == m_gradjena) broj = kandidat;
+  }
+  if (broj == kGradi) {
+    broj = static_cast<quint32>(m_obrasci.size());
+    m_obrasci.push_back(m_gradjena);
+    kandidati.push_back(broj);
+  }
+  m_strane.back().obrazac = broj;
+  m_gradjena.clear();
 }
 
 void DokumentIzvestaja::ukloniPoslednjuStranu() {
   const Strana strana = m_strane.back();
   m_strane.pop_back();
+  if (strana.obrazac == kGradi) m_gradjena.clear();
   Blok& blok = m_blokovi[strana.blok];
   blok.tekstovi.truncate(strana.prviBajt);
-  blok.stavke.resize(strana.prva);
-  if (blok.stavke.empty()) m_blokovi.pop_back();
+  if (m_strane.empty() || m_strane.back().blok != strana.blok) m_blokovi.pop_back();
 }
 
 void DokumentIzvestaja::dodajStavku(quint32 mesto, const QString& tekst) {
-  Strana& strana = m_strane.back();
-  Blok& blok = m_blokovi[strana.blok];
-  ++strana.stavki;
+  Blok& blok = m_blokovi[m_strane.back().blok];
   const Izgled& i = m_izgledi[m_mesta[mesto].izgled];
-  Stavka st{mesto, 0};
+  quint32 kako = kBezTeksta;
   if (i.imaTekst && tekst == i.tekst) {
-    st.duzina = kTekstIzgleda;
+    kako = kIzgleda;
   } else if (!tekst.isEmpty()) {
-    // Written straight into the block's buffer, without a UTF-8 copy of its own.
-    const qsizetype pocetak = blok.tekstovi.size();
-    // A short ASCII text, as amounts, dates and codes are, goes in byte for
-    // byte in one append; any other through the encoder.
-    char ascii[64];
+    kako = kSvoj;
+    // Written straight into the block's buffer, without a UTF-8 copy of its
+    // own, after its length. A short ASCII text, as amounts, dates and codes
+    // are, goes in byte for byte in one append; any other through the encoder.
+    char ascii[1 + 64];  // the length, then the text
     const char16_t* znak = reinterpret_cast<const char16_t*>(tekst.utf16());
     const qsizetype n = tekst.size();
     qsizetype prepisano = 0;
-    if (n <= qsizetype(sizeof ascii))
+    if (n < qsizetype(sizeof ascii))
       for (; prepisano < n && znak[prepisano] < 0x80; ++prepisano)
-        ascii[prepisano] = static_cast<char>(znak[prepisano]);
+        ascii[1 + prepisano] = static_cast<char>(znak[prepisano]);
     if (prepisano == n) {
-      blok.tekstovi.append(ascii, n);
-    } else {
-      blok.tekstovi.resize(pocetak + 3 * n);
+      ascii[0] = static_cast<char>(n);
+      blok.tekstovi.append(ascii, n + 1);
+    } else if (3 * n < 0x80) {
+      // Its UTF-8 is shorter than 128 bytes: the length takes one byte.
+      const qsizetype pocetak = blok.tekstovi.size();
+      blok.tekstovi.resize(pocetak + 1 + 3 * n);
       QStringEncoder utf8(QStringEncoder::Utf8);
-      const char* kraj = utf8.appendToBuffer(blok.tekstovi.data() + pocetak, tekst);
+      const char* kraj = utf8.appendToBuffer(blok.tekstovi.data() + pocetak + 1, tekst);
       blok.tekstovi.resize(kraj - blok.tekstovi.constData());
+      blok.tekstovi[pocetak] = static_cast<char>(blok.tekstovi.size() - pocetak - 1);
+    } else {
+      const QByteArray utf8 = tekst.toUtf8();
+      dodajDuzinu(blok.tekstovi, static_cast<quint32>(utf8.size()));
+      blok.tekstovi.append(utf8);
     }
-    st.duzina = static_cast<quint32>(blok.tekstovi.size() - pocetak);
   }
-  blok.stavke.push_back(st);
+  m_gradjena.push_back((mesto << 2) | kako);
 }
 
 void DokumentIzvestaja::dodajStavku(quint32 izgled, const QRectF& mesto, const QString& tekst, bool prelom,
@@ -243,7 +284,9 @@ void DokumentIzvestaja::dodajStavku(const StavkaStrane& st) {
   dodajStavku(izgled(st, false), st.mesto, st.tekst, st.prelom, st.redTabele, st.kolonaTabele);
 }
 
-void DokumentIzvestaja::zavrsiStranu() {}
+void DokumentIzvestaja::zavrsiStranu() {
+  zakljuciStranu();
+}
 
 void DokumentIzvestaja::dodajStranu(const StranaIzvestaja& strana) {
   novaStrana();
@@ -256,20 +299,21 @@ StranaIzvestaja DokumentIzvestaja::strana(int broj) const {
   if (broj < 0 || broj >= brojStrana()) return izlaz;
   const Strana& strana = m_strane[static_cast<size_t>(broj)];
   const Blok& blok = m_blokovi[strana.blok];
-  izlaz.stavke.reserve(strana.stavki);
+  const Obrazac& obrazac = obrazacStrane(strana);
+  izlaz.stavke.reserve(obrazac.size());
   const char* tekst = blok.tekstovi.constData() + strana.prviBajt;
-  for (quint32 n = strana.prva; n < strana.prva + strana.stavki; ++n) {
-    const Stavka& stavka = blok.stavke[n];
-    const Mesto& s = m_mesta[stavka.mesto];
+  for (const quint32 stavka : obrazac) {
+    const Mesto& s = m_mesta[stavka >> 2];
     const Izgled& i = m_izgledi[s.izgled];
     StavkaStrane st;
     st.vrsta = i.vrsta;
     st.mesto = QRectF(s.levo, s.gore, s.sirina, s.visina);
-    if (stavka.duzina == kTekstIzgleda) {
+    if ((stavka & 3) == kIzgleda) {
       st.tekst = i.tekst;
-    } else if (stavka.duzina > 0) {
-      st.tekst = QString::fromUtf8(tekst, stavka.duzina);
-      tekst += stavka.duzina;
+    } else if ((stavka & 3) == kSvoj) {
+      const quint32 duzina = procitajDuzinu(tekst);
+      st.tekst = QString::fromUtf8(tekst, duzina);
+      tekst += duzina;
     }
     // The page count is known when the page is read: the pages there are
     // by then (all of them once the layout has finished).

@@ -49,12 +49,13 @@ struct StranaIzvestaja {
 
 /// The laid-out pages. A page is kept small, as what it takes to draw it:
 /// the items of one field share one look (kind, font, colours, frame,
-/// picture and, for a literal text, the text); an item keeps its look's
-/// number, its box and the text computed for it in UTF-8. The items and
-/// texts of many pages one after another share a block, so that a page
-/// costs no allocation of its own: a payslip page of about a hundred items
-/// takes about 4 KB. Pages are added at the end; while the layout still adds
-/// pages, the finished ones can be read.
+/// picture and, for a literal text, the text) and a place (the look, the box);
+/// the places of a page's items in order, each with how its text is kept,
+/// make its pattern, which the pages of one layout share; a page keeps only
+/// its pattern's number and the texts computed for it, in UTF-8, one after
+/// another in a block that many pages share, so that a page costs no
+/// allocation of its own. Pages are added at the end; while the layout still
+/// adds pages, the finished ones can be read.
 class DokumentIzvestaja {
  public:
   QString naslov;
@@ -94,7 +95,7 @@ class DokumentIzvestaja {
   void zavrsiStranu();
   void ukloniPoslednjuStranu();
   /// Items on the last page.
-  int stavkiPoslednje() const { return m_strane.empty() ? 0 : static_cast<int>(m_strane.back().stavki); }
+  int stavkiPoslednje() const { return m_strane.empty() ? 0 : static_cast<int>(obrazacStrane(m_strane.back()).size()); }
 
  private:
   struct Izgled {
@@ -116,33 +117,44 @@ class DokumentIzvestaja {
     bool prelom;
     bool operator==(const Mesto& o) const = default;
   };
-  /// An item of a page: its place, and the length in bytes of its text,
-  /// which follows the texts of the page's items before it.
-  struct Stavka {
-    quint32 mesto;
-    quint32 duzina;  ///< kTekstIzgleda: the text is the look's own
+  /// An item of a pattern: its place's number shifted by two bits, below
+  /// them how its text is kept.
+  enum TekstStavke : quint32 {
+    kBezTeksta = 0,  ///< none
+    kSvoj = 1,       ///< its own, next in the page's texts
+    kIzgleda = 2,    ///< the look's own
   };
-  static constexpr quint32 kTekstIzgleda = 0xFFFFFFFFu;
-  /// The items and texts of pages that follow one another.
+  using Obrazac = std::vector<quint32>;
+  /// The texts of pages that follow one another: each as its length in
+  /// bytes (seven bits to a byte, the last byte below 128) and its bytes.
   struct Blok {
-    std::vector<Stavka> stavke;
     QByteArray tekstovi;
   };
-  /// Where a page lies: `stavki` items from `prva` in block `blok`, their
-  /// texts from byte `prviBajt` of its texts.
+  /// Where a page lies: the texts of its items from byte `prviBajt` of block
+  /// `blok`, its items those of pattern `obrazac` (kGradi: the page being
+  /// laid out, whose items are m_gradjena).
   struct Strana {
     quint32 blok = 0;
-    quint32 prva = 0;
-    quint32 stavki = 0;
     quint32 prviBajt = 0;
+    quint32 obrazac = 0;
   };
+  static constexpr quint32 kGradi = 0xFFFFFFFFu;
   static size_t kljuc(const Izgled& izgled);
   static size_t kljuc(const Mesto& mesto);
+  /// The items of a page by its number.
+  const Obrazac& obrazacStrane(const Strana& strana) const {
+    return strana.obrazac == kGradi ? m_gradjena : m_obrasci[strana.obrazac];
+  }
+  /// The last page, when it is still being laid out, gets its pattern.
+  void zakljuciStranu();
 
   std::vector<Izgled> m_izgledi;
   QHash<size_t, std::vector<quint32>> m_poKljucu;
   std::vector<Mesto> m_mesta;
   QHash<size_t, std::vector<quint32>> m_mestaPoKljucu;
+  std::vector<Obrazac> m_obrasci;
+  QHash<size_t, std::vector<quint32>> m_obrasciPoKljucu;
+  Obrazac m_gradjena;  // the items of the page being laid out
   std::vector<Blok> m_blokovi;
   std::vector<Strana> m_strane;
 };

@@ -173,5 +173,62 @@ TEST(DokumentIzvestaja, EveryLengthOfADamagedFileIsCheckedAgainstTheFile) {
   }
 }
 
+// Pages laid out over the same places read back each with its own texts:
+// a literal text as its look keeps it, the same place once with a text of
+// its own, an empty one, short and long texts beyond ASCII (a length past a
+// byte), on enough pages to fill more than one block; the page being laid
+// out reads as far as it goes, and the page a stop leaves unfinished goes
+// without taking a text of the pages before it.
+TEST(DokumentIzvestaja, PagesOfOnePatternKeepEachItsOwnTexts) {
+  DokumentIzvestaja d;
+  StavkaStrane izgled;
+  izgled.font = QFont(QStringLiteral("DejaVu Sans"), 9);
+  izgled.tekst = QStringLiteral("Bruto");
+  const quint32 naslov = d.izgled(izgled, true);
+  const quint32 polje = d.izgled(izgled, false);
+  const quint32 mesta[] = {d.mesto(naslov, QRectF(0, 0, 1000, 300), false),
+                           d.mesto(polje, QRectF(1000, 0, 2000, 300), false),
+                           d.mesto(polje, QRectF(3000, 0, 2000, 300), true)};
+  const QString dugo = QString(70, u'ž') + QStringLiteral(" Šćepanović");
+  const QStringList tekstovi[] = {
+      {QStringLiteral("Bruto"), QStringLiteral("Ana"), QString()},
+      {QStringLiteral("Neto"), QStringLiteral("Đorđe Šćepanović"), QStringLiteral("x")},
+      {QStringLiteral("Bruto"), QString(200, u'a'), dugo},
+      {QString(), QString(), QString(130, u'9')},
+  };
+  std::vector<QStringList> ocekivano;
+  const auto dodaj = [&](const QStringList& t) {
+    d.novaStrana();
+    for (int i = 0; i < t.size(); ++i) d.dodajStavku(mesta[i], t[i]);
+  };
+  constexpr int kStrana = 2500;  // about 600 KB of texts
+  for (int s = 0; s < kStrana; ++s) {
+    QStringList t = tekstovi[s % std::size(tekstovi)];
+    if (s % 7 == 0) t[1] = QStringLiteral("Strana %1").arg(s + 1);
+    dodaj(t);
+    d.zavrsiStranu();
+    ocekivano.push_back(t);
+  }
+  // A page under way, read as far as it goes, then dropped.
+  dodaj({QStringLiteral("Neto"), dugo});
+  EXPECT_EQ(d.stavkiPoslednje(), 2);
+  EXPECT_EQ(d.strana(kStrana).stavke.at(1).tekst, dugo);
+  d.ukloniPoslednjuStranu();
+  dodaj(tekstovi[1]);
+  d.zavrsiStranu();
+  ocekivano.push_back(tekstovi[1]);
+
+  ASSERT_EQ(d.brojStrana(), static_cast<int>(ocekivano.size()));
+  for (int s = 0; s < d.brojStrana(); ++s) {
+    const StranaIzvestaja strana = d.strana(s);
+    ASSERT_EQ(strana.stavke.size(), 3u) << s;
+    for (int i = 0; i < 3; ++i) {
+      ASSERT_EQ(strana.stavke[i].tekst, ocekivano[s][i]) << "page " << s + 1 << ", item " << i + 1;
+      ASSERT_EQ(strana.stavke[i].mesto.left(), 1000.0 * (i == 0 ? 0 : 2 * i - 1));
+      ASSERT_EQ(strana.stavke[i].prelom, i == 2);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace orsek::test
