@@ -17,16 +17,16 @@ constexpr quint32 kVerzija = 1;
 
 // A block holds the texts of a few hundred payslip pages; a new page begins
 // a new block once the last one holds this many bytes.
-constexpr qsizetype kBajtovaBloka = 256 * 1024;
+constexpr size_t kBajtovaBloka = 256 * 1024;
 
 /// Writes a text's length before it, seven bits to a byte: one byte for a
 /// text shorter than 128 bytes.
-void dodajDuzinu(QByteArray& tekstovi, quint32 duzina) {
+void dodajDuzinu(std::vector<char>& tekstovi, quint32 duzina) {
   while (duzina >= 0x80) {
-    tekstovi.append(static_cast<char>((duzina & 0x7F) | 0x80));
+    tekstovi.push_back(static_cast<char>((duzina & 0x7F) | 0x80));
     duzina >>= 7;
   }
-  tekstovi.append(static_cast<char>(duzina));
+  tekstovi.push_back(static_cast<char>(duzina));
 }
 
 /// Reads a length written by dodajDuzinu and steps past it.
@@ -233,7 +233,7 @@ void DokumentIzvestaja::ukloniPoslednjuStranu() {
   m_strane.pop_back();
   if (strana.obrazac == kGradi) m_gradjena.clear();
   Blok& blok = m_blokovi[strana.blok];
-  blok.tekstovi.truncate(strana.prviBajt);
+  blok.tekstovi.resize(strana.prviBajt);
   if (m_strane.empty() || m_strane.back().blok != strana.blok) m_blokovi.pop_back();
 }
 
@@ -245,31 +245,30 @@ void DokumentIzvestaja::dodajStavku(quint32 mesto, const QString& tekst) {
     kako = kIzgleda;
   } else if (!tekst.isEmpty()) {
     kako = kSvoj;
-    // Written straight into the block's buffer, without a UTF-8 copy of its
-    // own, after its length. A short ASCII text, as amounts, dates and codes
-    // are, goes in byte for byte in one append; any other through the encoder.
-    char ascii[1 + 64];  // the length, then the text
+    // A text shorter than 128 bytes, as amounts, dates, codes and names
+    // are, goes into the block in one append after its one-byte length, made
+    // on the stack: byte for byte when it is ASCII, else through the encoder.
+    char kratak[128];
     const char16_t* znak = reinterpret_cast<const char16_t*>(tekst.utf16());
     const qsizetype n = tekst.size();
-    qsizetype prepisano = 0;
-    if (n < qsizetype(sizeof ascii))
-      for (; prepisano < n && znak[prepisano] < 0x80; ++prepisano)
-        ascii[1 + prepisano] = static_cast<char>(znak[prepisano]);
-    if (prepisano == n) {
-      ascii[0] = static_cast<char>(n);
-      blok.tekstovi.append(ascii, n + 1);
-    } else if (3 * n < 0x80) {
-      // Its UTF-8 is shorter than 128 bytes: the length takes one byte.
-      const qsizetype pocetak = blok.tekstovi.size();
-      blok.tekstovi.resize(pocetak + 1 + 3 * n);
-      QStringEncoder utf8(QStringEncoder::Utf8);
-      const char* kraj = utf8.appendToBuffer(blok.tekstovi.data() + pocetak + 1, tekst);
-      blok.tekstovi.resize(kraj - blok.tekstovi.constData());
-      blok.tekstovi[pocetak] = static_cast<char>(blok.tekstovi.size() - pocetak - 1);
+    qsizetype bajtova = -1;
+    if (n < qsizetype(sizeof kratak)) {
+      qsizetype k = 0;
+      for (; k < n && znak[k] < 0x80; ++k) kratak[1 + k] = static_cast<char>(znak[k]);
+      if (k == n) {
+        bajtova = n;
+      } else if (3 * n < qsizetype(sizeof kratak)) {
+        QStringEncoder utf8(QStringEncoder::Utf8);
+        bajtova = utf8.appendToBuffer(kratak + 1, tekst) - (kratak + 1);
+      }
+    }
+    if (bajtova >= 0) {
+      kratak[0] = static_cast<char>(bajtova);
+      blok.tekstovi.insert(blok.tekstovi.end(), kratak, kratak + 1 + bajtova);
     } else {
       const QByteArray utf8 = tekst.toUtf8();
       dodajDuzinu(blok.tekstovi, static_cast<quint32>(utf8.size()));
-      blok.tekstovi.append(utf8);
+      blok.tekstovi.insert(blok.tekstovi.end(), utf8.begin(), utf8.end());
     }
   }
   m_gradjena.push_back((mesto << 2) | kako);
@@ -301,7 +300,7 @@ StranaIzvestaja DokumentIzvestaja::strana(int broj) const {
   const Blok& blok = m_blokovi[strana.blok];
   const Obrazac& obrazac = obrazacStrane(strana);
   izlaz.stavke.reserve(obrazac.size());
-  const char* tekst = blok.tekstovi.constData() + strana.prviBajt;
+  const char* tekst = blok.tekstovi.data() + strana.prviBajt;
   for (const quint32 stavka : obrazac) {
     const Mesto& s = m_mesta[stavka >> 2];
     const Izgled& i = m_izgledi[s.izgled];

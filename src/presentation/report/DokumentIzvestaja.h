@@ -128,7 +128,7 @@ class DokumentIzvestaja {
   /// The texts of pages that follow one another: each as its length in
   /// bytes (seven bits to a byte, the last byte below 128) and its bytes.
   struct Blok {
-    QByteArray tekstovi;
+    std::vector<char> tekstovi;
   };
   /// Where a page lies: the texts of its items from byte `prviBajt` of block
   /// `blok`, its items those of pattern `obrazac` (kGradi: the page being
