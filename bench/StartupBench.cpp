@@ -89,7 +89,9 @@ const int kRadnika = [] {
   const int n = qEnvironmentVariableIntValue("ORSEK_BENCH_RADNIKA");
   return n > 0 ? n : 100000;
 }();
-constexpr int kKrugova = 3;
+/// Rounds of each engine: ORSEK_BENCH_KRUGOVA when it asks for more than
+/// three, since a median of fewer swings with the machine's load.
+const int kKrugova = std::max(3, qEnvironmentVariableIntValue("ORSEK_BENCH_KRUGOVA"));
 constexpr double kCilj = 1.5;
 constexpr double kNajviseMb = 150;
 constexpr int kSirina = 1280;
