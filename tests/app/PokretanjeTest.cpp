@@ -377,6 +377,10 @@ class PrijavaSaTrenutkom : public SkriptaPrijave {
     upitana = trenutak();
     return SkriptaPrijave::askFirstAdministrator(naslov);
   }
+  std::optional<Credentials> askLogin(const QString& naslov) override {
+    upitana = trenutak();
+    return SkriptaPrijave::askLogin(naslov);
+  }
   qint64 upitana = 0;
 };
 
@@ -396,7 +400,9 @@ TEST_P(PokretanjeBaze, WritesTheLoginsMomentsOnlyIntoTheFileTheEnvironmentNames)
       qunsetenv(kPromenljivaTrenutakaPrijave);
     imenujBazu();
     PrijavaSaTrenutkom skripta(&m_pitanja);
-    skripta.prviAdministrator(Credentials{QStringLiteral("Ana"), QStringLiteral("Lozinka1")});
+    // The first start makes the users' file with its administrator, the next one logs her in.
+    const Credentials ana{QStringLiteral("Ana"), QStringLiteral("Lozinka1")};
+    skripta.prijava(ana).prviAdministrator(ana);
     m_prozori.pitanja = &skripta;
     const qint64 pre = trenutak();
     ASSERT_TRUE(Pokreni(m_prozori));
