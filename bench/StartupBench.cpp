@@ -14,9 +14,11 @@
 // the company database named in the settings opened and checked, the report
 // definitions, the login through the program's users' file with a scripted
 // answer (the user and password typed), the options and the main window's
-// data, the window shown and painted. The login's share is printed apart: the
-// same login run once more in the same process after the window is painted,
-// most of it the password's slow hash.
+// data, the window shown and painted. The login's share is printed apart:
+// start-up writes the moments its login began and was accepted into the file
+// the benchmark names in its environment, and the time between them, most of
+// it the password's slow hash, is taken from the start's time in the same
+// process (in a user's start that is the time the login window waits).
 //
 // Each start is a process of its own, so that its time and its resident
 // memory are its alone: the program started with --dete=program or
@@ -87,8 +89,10 @@ const int kRadnika = [] {
   const int n = qEnvironmentVariableIntValue("ORSEK_BENCH_RADNIKA");
   return n > 0 ? n : 100000;
 }();
-constexpr int kKrugova = 3;
-constexpr double kCilj = 2.0;
+/// Rounds of each engine: ORSEK_BENCH_KRUGOVA when it asks for more than
+/// three, since a median of fewer swings with the machine's load.
+const int kKrugova = std::max(3, qEnvironmentVariableIntValue("ORSEK_BENCH_KRUGOVA"));
+constexpr double kCilj = 1.5;
 constexpr double kNajviseMb = 150;
 constexpr int kSirina = 1280;
 constexpr int kVisina = 800;
@@ -147,12 +151,31 @@ void ispisiStart(const MeraStarta& m, int redova, double prijavaMs) {
   std::fflush(stdout);
 }
 
+/// The login's time in ms, from the moments start-up wrote into `fajl`
+/// (removed then); -1 when it wrote none.
+double trajanjePrijave(const QString& fajl) {
+  QFile f(fajl);
+  const QList<QByteArray> trenuci =
+      f.open(QIODevice::ReadOnly) ? f.readAll().trimmed().split(' ') : QList<QByteArray>();
+  f.close();
+  QFile::remove(fajl);
+  bool od = false;
+  bool prihvacena = false;
+  const qint64 trajanje = trenuci.size() == 2 ? trenuci[1].toLongLong(&prihvacena) - trenuci[0].toLongLong(&od) : -1;
+  return od && prihvacena && trajanje >= 0 ? static_cast<double>(trajanje) / 1e6 : -1;
+}
+
 /// The program's start in this process, as main() runs it, with the login
 /// answered by the script and the main window's questions answered No. Once
-/// the event loop runs with the main window shown, the window is painted, the
-/// start measured and the login timed once more; the program then ends.
+/// the event loop runs with the main window shown, the window is painted and
+/// the start measured, with the login's time that start-up itself wrote; the
+/// program then ends.
 int startPrograma(int argc, char** argv, Sat::time_point pocetak) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  const QString trenuciPrijave =
+      QDir::temp().filePath(QStringLiteral("orsek-startup-prijava-%1").arg(QCoreApplication::applicationPid()));
+  QFile::remove(trenuciPrijave);
+  qputenv(kPromenljivaTrenutakaPrijave, QFile::encodeName(trenuciPrijave));
   RegistrujTabeleKompanije();
   auto prijava = std::make_shared<SkriptovanaPrijava>();
   ProzoriPokretanja prozori;
@@ -169,10 +192,8 @@ int startPrograma(int argc, char** argv, Sat::time_point pocetak) {
     auto* grid = gGlavnaForma->findChild<GridObracuna*>();
     const int redova = grid != nullptr && !slika.isNull() ? grid->grid().model()->rowCount() : -1;
     const MeraStarta mera = izmeri(pocetak);
-    const auto prijavaOd = Sat::now();
-    const bool prijavljen = gSecurityUsers && gSecurityUsers->Login(*prijava);
-    ispisiStart(mera, prijavljen ? redova : -1,
-                std::chrono::duration<double, std::milli>(Sat::now() - prijavaOd).count());
+    const double prijavaMs = trajanjePrijave(trenuciPrijave);
+    ispisiStart(mera, prijavaMs >= 0 ? redova : -1, prijavaMs);
     QCoreApplication::exit(0);
   };
   // The application exists once the login asks: the measurement waits in its event loop.
@@ -374,8 +395,9 @@ int merenja(int argc, char** argv) {
   std::printf(
       "Start-up as main() runs it (settings, splash, company check, scripted login) to the painted main window\n"
       "of a company of %d employees with a closed run, against a plain QTableView over the lines of one screen read\n"
-      "through sqlite3/libpq; each start a process of its own; the login's share (run once more after the\n"
-      "start) apart, and the median ratio without it (goal: ratio <= %.0f, resident memory < %.0f MB)\n",
+      "through sqlite3/libpq; each start a process of its own; the login's share (the time between the moments\n"
+      "start-up wrote) apart, and the median ratio without it (goal: ratio without the login <= %.1f,\n"
+      "resident memory < %.0f MB)\n",
       kRadnika, kCilj, kNajviseMb);
   std::printf("%-11s %7s %12s %12s %7s %7s %11s %9s %10s %10s %10s  %s\n", "engine", "rounds", "program [ms]",
               "plain [ms]", "min", "median", "login [ms]", "w/o login", "RSS [MB]", "HWM [MB]", "plain RSS", "result");
@@ -433,7 +455,7 @@ int merenja(int argc, char** argv) {
       obicanRss.push_back(obicnih[i].rss);
     }
     const double srednji = medijana(odnosi);
-    const bool cilj = srednji <= kCilj && medijana(rss) < kNajviseMb;
+    const bool cilj = medijana(bezPrijave) <= kCilj && medijana(rss) < kNajviseMb;
     uredu = uredu && cilj;
     std::printf("%-11s %7zu %12.1f %12.1f %7.2f %7.2f %11.1f %9.2f %10.1f %10.1f %10.1f  %s\n", bench::nazivBaze(kind),
                 programa.size(), medijana(p), medijana(o), *std::min_element(odnosi.begin(), odnosi.end()), srednji,

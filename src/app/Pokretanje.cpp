@@ -39,11 +39,13 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QVersionNumber>
 
+#include <chrono>
 #include <cstdio>
 
 namespace orsek {
@@ -479,6 +481,20 @@ bool instalacijaPotpuna(PitanjaKorisniku& pitanja) {
   return false;
 }
 
+// For a measurement of start-up only: the moments the login began and was
+// accepted, in the file the environment names.
+void zapisiTrenutkePrijave(std::chrono::steady_clock::time_point od, std::chrono::steady_clock::time_point prihvacena) {
+  const QString fajl = qEnvironmentVariable(kPromenljivaTrenutakaPrijave);
+  if (fajl.isEmpty()) return;
+  QFile izlaz(fajl);
+  if (!izlaz.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
+  auto ns = [](std::chrono::steady_clock::time_point t) {
+    return QByteArray::number(
+        static_cast<qint64>(std::chrono::duration_cast<std::chrono::nanoseconds>(t.time_since_epoch()).count()));
+  };
+  izlaz.write(ns(od) + ' ' + ns(prihvacena) + '\n');
+}
+
 }  // namespace
 
 bool Pokreni(const ProzoriPokretanja& prozori) {
@@ -512,7 +528,9 @@ bool Pokreni(const ProzoriPokretanja& prozori) {
     upisiNeuspehPrijave();
     return false;
   }
+  const auto prijavaOd = std::chrono::steady_clock::now();
   if (!Prijava(p)) return false;
+  zapisiTrenutkePrijave(prijavaOd, std::chrono::steady_clock::now());
 
   UcitajPodatke(p);
   gGlavnaForma->prikazi();

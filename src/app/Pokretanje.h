@@ -138,6 +138,13 @@ void ProveriTabeluKredita(Connection& konekcija, PitanjaKorisniku& pitanja);
 /// " (", the database and ") ".
 QString NaslovPosleStarta();
 
+/// The environment variable that, for a measurement of start-up, names a file
+/// where start-up writes the moments its login began and was accepted: one
+/// line of two whole numbers, nanoseconds of std::chrono::steady_clock, so
+/// that a measurement can take the user's time at the login away. Without the
+/// variable nothing is written.
+inline constexpr char kPromenljivaTrenutakaPrijave[] = "ORSEK_TRENUCI_PRIJAVE";
+
 /// Runs the steps in order and shows the main window. False when start-up
 /// ended before it (the reason already told or logged).
 bool Pokreni(const ProzoriPokretanja& prozori = {});

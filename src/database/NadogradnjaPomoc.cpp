@@ -93,8 +93,11 @@ std::optional<bool> imaIndeks(Connection& c, const QString& tabela, const QStrin
   const QString svaki = biloKoji ? QStringLiteral("1") : QStringLiteral("0");
   const std::optional<QVariant> indeksa =
       c.kind() == DbKind::Server
-          ? c.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_indexes WHERE schemaname = current_schema() AND "
-                                    "tablename = lower(?) AND (%1 = 1 OR indexname = lower(?))")
+          // The table as its name finds it; the catalogue's own tables answer
+          // at once, where the view of indexes takes a while.
+          ? c.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_catalog.pg_index x JOIN pg_catalog.pg_class i ON i.oid "
+                                    "= x.indexrelid WHERE x.indrelid = to_regclass(lower(?::text)) AND (%1 = 1 OR "
+                                    "i.relname = lower(?::text))")
                          .arg(svaki),
                      {tabela, indeks})
           : c.scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND "

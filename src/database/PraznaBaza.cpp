@@ -277,10 +277,9 @@ bool NapraviNedostajuceTabele(Connection& konekcija, const QStringList& samo) {
 
 bool PripremiNovuBazuServera(Connection& konekcija, PitanjaKorisniku& pitanja) {
   if (konekcija.kind() != DbKind::Server) return true;
-  const std::optional<QVariant> tabela = konekcija.scalar(QStringLiteral(
-      "SELECT COUNT(*) FROM information_schema.tables WHERE table_schema = ANY (current_schemas(false))"));
-  if (!tabela) return false;
-  return tabela->toInt() > 0 || NapraviPraznuBazu(konekcija, pitanja);
+  const std::optional<QStringList> tabele = TabeleBaze(&konekcija);
+  if (!tabele) return false;
+  return !tabele->isEmpty() || NapraviPraznuBazu(konekcija, pitanja);
 }
 
 QString PutanjaPrazneBaze() {

@@ -187,9 +187,16 @@ std::optional<QStringList> tabeleBaze(Connection* konekcija, const QString* ime 
       if (ime != nullptr) upit += QStringLiteral(" AND lower(name) = lower(?)");
       break;
     case DbKind::Server:
+      // The relations the standard's view of tables lists (tables, views,
+      // foreign and partitioned tables the user may touch), read from the
+      // server's own catalogue, which answers at once where the view is
+      // planned anew each time.
       upit = QStringLiteral(
-          "SELECT lower(table_name) FROM information_schema.tables WHERE table_schema = ANY (current_schemas(false))");
-      if (ime != nullptr) upit += QStringLiteral(" AND lower(table_name) = lower(?)");
+          "SELECT lower(c.relname) FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = "
+          "c.relnamespace WHERE n.nspname = ANY (current_schemas(false)) AND c.relkind IN ('r', 'v', 'f', 'p') AND "
+          "(pg_has_role(c.relowner, 'USAGE') OR has_table_privilege(c.oid, 'SELECT, INSERT, UPDATE, DELETE, "
+          "TRUNCATE, REFERENCES, TRIGGER') OR has_any_column_privilege(c.oid, 'SELECT, INSERT, UPDATE, REFERENCES'))");
+      if (ime != nullptr) upit += QStringLiteral(" AND lower(c.relname) = lower(?)");
       break;
     case DbKind::Odbc: {
       QStringList imena;
@@ -212,6 +219,10 @@ std::optional<bool> ProveraTabele(const QString& ime, Connection* konekcija) {
   const std::optional<QStringList> nadjene = tabeleBaze(konekcija, &ime);
   if (!nadjene) return std::nullopt;
   return !nadjene->isEmpty();
+}
+
+std::optional<QStringList> TabeleBaze(Connection* konekcija) {
+  return tabeleBaze(konekcija);
 }
 
 std::optional<QStringList> NedostajuceTabele(const QStringList& imena, Connection* konekcija) {

@@ -48,6 +48,9 @@ bool PostojiTabela(const QString& ime, Connection* konekcija = nullptr);
 /// server): nullopt then, and for a missing or closed connection, with the
 /// cause on the connection.
 std::optional<bool> ProveraTabele(const QString& ime, Connection* konekcija = nullptr);
+/// The names (lower case) of every table of the database by the probe's rule,
+/// from one reading of the catalogue; nullopt as for the probe.
+std::optional<QStringList> TabeleBaze(Connection* konekcija = nullptr);
 /// Those of the tables `imena` that the database lacks, by the probe's rule,
 /// from one reading of the catalogue; nullopt as for the probe.
 std::optional<QStringList> NedostajuceTabele(const QStringList& imena, Connection* konekcija = nullptr);

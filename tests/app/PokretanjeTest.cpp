@@ -28,6 +28,7 @@
 #include "foundation/RadnaBaza.h"
 #include "foundation/Security.h"
 #include "foundation/Settings.h"
+#include "foundation/SqlDialect.h"
 #include "foundation/SqliteVeza.h"
 #include "foundation/SystemMessage.h"
 #include "foundation/UserStore.h"
@@ -64,6 +65,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <map>
 #include <optional>
 #include <vector>
@@ -361,6 +363,71 @@ TEST_P(PokretanjeBaze, OpensTheStoredDatabaseAndShowsTheMainWindow) {
   EXPECT_EQ(gGlavnaForma->windowTitle(), QStringLiteral("Orsek - Naziv firme (") + ime + QStringLiteral(") "));
 }
 
+// Nanoseconds of the steady clock, as start-up writes its moments.
+qint64 trenutak() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+// The script's login that notes when it was asked.
+class PrijavaSaTrenutkom : public SkriptaPrijave {
+ public:
+  using SkriptaPrijave::SkriptaPrijave;
+  std::optional<Credentials> askFirstAdministrator(const QString& naslov) override {
+    upitana = trenutak();
+    return SkriptaPrijave::askFirstAdministrator(naslov);
+  }
+  std::optional<Credentials> askLogin(const QString& naslov) override {
+    upitana = trenutak();
+    return SkriptaPrijave::askLogin(naslov);
+  }
+  qint64 upitana = 0;
+};
+
+// For a measurement of start-up, the moments the login began and was accepted
+// go into the file the environment names, the login's question between them;
+// without the variable a start writes no such file.
+TEST_P(PokretanjeBaze, WritesTheLoginsMomentsOnlyIntoTheFileTheEnvironmentNames) {
+  const QByteArray stara = qgetenv(kPromenljivaTrenutakaPrijave);
+  const auto vrati = qScopeGuard([&] { qputenv(kPromenljivaTrenutakaPrijave, stara); });
+  for (const bool imenovan : {true, false}) {
+    SCOPED_TRACE(imenovan ? "named" : "not named");
+    m_kuca = std::make_unique<Kuca>();
+    const QString fajl = QDir(m_kuca->putanja()).filePath(QStringLiteral("trenuci.txt"));
+    if (imenovan)
+      qputenv(kPromenljivaTrenutakaPrijave, QFile::encodeName(fajl));
+    else
+      qunsetenv(kPromenljivaTrenutakaPrijave);
+    imenujBazu();
+    PrijavaSaTrenutkom skripta(&m_pitanja);
+    // The first start makes the users' file with its administrator, the next one logs her in.
+    const Credentials ana{QStringLiteral("Ana"), QStringLiteral("Lozinka1")};
+    skripta.prijava(ana).prviAdministrator(ana);
+    m_prozori.pitanja = &skripta;
+    const qint64 pre = trenutak();
+    ASSERT_TRUE(Pokreni(m_prozori));
+    const qint64 posle = trenutak();
+    m_prozori.pitanja = &m_skripta;
+    ASSERT_EQ(skripta.prijave(), 1);
+    if (!imenovan) {
+      EXPECT_FALSE(QFile::exists(fajl));
+      continue;
+    }
+    const QString zapisano = procitaj(fajl);
+    const QStringList trenuci = zapisano.trimmed().split(u' ');
+    ASSERT_EQ(trenuci.size(), 2) << zapisano.toStdString();
+    bool procitanOd = false;
+    bool procitanaPrihvacena = false;
+    const qint64 od = trenuci[0].toLongLong(&procitanOd);
+    const qint64 prihvacena = trenuci[1].toLongLong(&procitanaPrihvacena);
+    ASSERT_TRUE(procitanOd && procitanaPrihvacena) << zapisano.toStdString();
+    EXPECT_LE(pre, od);
+    EXPECT_LE(od, skripta.upitana);
+    EXPECT_LE(skripta.upitana, prihvacena);
+    EXPECT_LE(prihvacena, posle);
+  }
+}
+
 // Whatever ends the login, it is audited and nothing of the company database
 // has been touched: an older layout is still there.
 TEST_P(PokretanjeBaze, FailedLoginEndsBeforeAnySchemaChange) {
@@ -404,6 +471,56 @@ TEST_P(PokretanjeBaze, FailedLoginEndsBeforeAnySchemaChange) {
     EXPECT_EQ(m_podaciOFirmi, 0);
     EXPECT_EQ(sema(db()), pre) << "the database was changed for someone not logged in";
     EXPECT_TRUE(m_pitanja.tekstovi().isEmpty()) << "nothing of the data is asked before the login";
+  }
+}
+
+// A company that lacks what the opening's upgrades add (a table, the indexes
+// that find a run's rows, the keys of the forms) gets it at start-up, the
+// older key of the headers dropped; the next start finds it all and changes
+// nothing.
+TEST_P(PokretanjeBaze, StartUpGivesAnOlderCompanyTheTableAndIndexesItLacks) {
+  const std::vector<std::pair<QString, QString>> indeksi = {
+      {QStringLiteral("IOPPD"), QStringLiteral("IX_IOPPD_Broj")},
+      {QStringLiteral("IOPDobr"), QStringLiteral("IX_IOPDobr_Broj")},
+      {QStringLiteral("IOPDobr"), QStringLiteral("UQ_IOPDobr_Obracun")},
+      {QStringLiteral("Rekgod"), QStringLiteral("RekgodPK")}};
+  for (const auto& [tabela, indeks] : indeksi) {
+    ASSERT_TRUE(test::tableIndexes(db(), tabela).contains(indeks.toLower())) << indeks.toStdString();
+    ASSERT_TRUE(db().execute(QStringLiteral("DROP INDEX ") + indeks)) << db().lastErrorText().toStdString();
+  }
+  ASSERT_TRUE(
+      db().execute(QStringLiteral("CREATE UNIQUE INDEX UQ_IOPDobr_Mjesec ON IOPDobr (Godina, Mjesec) WHERE Broj > 0")));
+  ASSERT_TRUE(db().execute(QStringLiteral("DROP TABLE UZ")));
+  ASSERT_EQ(ProveraTabele(QStringLiteral("UZ"), &db()), std::optional<bool>(false));
+  auto stanje = [&] {
+    std::map<QString, QStringList> s = sema(db());
+    for (const QString& tabela : {QStringLiteral("IOPPD"), QStringLiteral("IOPDobr"), QStringLiteral("Rekgod")}) {
+      QStringList imena = test::tableIndexes(db(), tabela);
+      imena.sort();
+      s[QStringLiteral("indeksi ") + tabela] = imena;
+    }
+    return s;
+  };
+
+  std::map<QString, QStringList> posle;
+  for (const bool ponovo : {false, true}) {
+    SCOPED_TRACE(ponovo ? "the next start" : "the first start");
+    m_kuca = std::make_unique<Kuca>();
+    imenujBazu();
+    m_skripta.zaboravi();
+    const Credentials ana{QStringLiteral("Ana"), QStringLiteral("Lozinka1")};
+    m_skripta.prijava(ana).prviAdministrator(ana);
+    ASSERT_TRUE(Pokreni(m_prozori));
+    ASSERT_TRUE(gGlavnaForma->ucitan());
+    if (ponovo) {
+      EXPECT_EQ(stanje(), posle) << "a current company is only read";
+      continue;
+    }
+    for (const auto& [tabela, indeks] : indeksi)
+      EXPECT_TRUE(test::tableIndexes(db(), tabela).contains(indeks.toLower())) << indeks.toStdString();
+    EXPECT_FALSE(test::tableIndexes(db(), QStringLiteral("IOPDobr")).contains(QStringLiteral("uq_iopdobr_mjesec")));
+    EXPECT_EQ(ProveraTabele(QStringLiteral("UZ"), &db()), std::optional<bool>(true));
+    posle = stanje();
   }
 }
 
