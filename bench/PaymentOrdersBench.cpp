@@ -16,7 +16,7 @@
 // And the payment-order window the command then opens on those orders,
 // shown and painted, against a plain QTableView over the same rows read
 // through sqlite3 and libpq, painted at the same size. The summary at the end
-// gives the ratios (goal: at most 2).
+// gives the ratios (goal: at most 1.5).
 #include "BazaMerenja.h"
 #include "MerenjeProtivObicnog.h"
 #include "MesecMerenja.h"
@@ -40,7 +40,7 @@ namespace orsek {
 namespace {
 
 const int kLinija = bench::BrojLinijaMerenja();
-constexpr double kCilj = 2.0;
+constexpr double kCilj = 1.5;
 constexpr double kGranicaMs = 100000;
 
 enum class Korak { Nalozi, Prozor };
@@ -200,7 +200,7 @@ using Merenje = bench::MerenjeProtivObicnog<Baza, Korak>;
 bool sazetak() {
   std::printf(
       "\nThe payment orders of a run of %d lines against plain statements writing its recapitulation and orders,\n"
-      "and their window against a plain table view of the orders (goal: ratio <= %.0f)\n",
+      "and their window against a plain table view of the orders (goal: ratio <= %.1f)\n",
       kLinija, kCilj);
   return Merenje::ispisi("step", imeKoraka, kGranicaMs, kCilj);
 }

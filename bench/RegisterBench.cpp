@@ -5,7 +5,7 @@
 // for comparison only, finding an employee by surname and sorting by a column
 // in it. Each round measures both ways one after the other, so a busy machine
 // weighs on both alike; the summary gives the least and the median ratio of
-// the rounds. Opening should stay within twice the floor.
+// the rounds. Opening should stay within 1.5 times the floor.
 #include "BazaMerenja.h"
 #include "ProgramMerenja.h"
 #include "SirovoCitanje.h"
@@ -32,7 +32,7 @@ namespace {
 using bench::nazivBaze;
 
 constexpr int kVelicine[] = {10000, 100000};
-constexpr double kCilj = 2.0;
+constexpr double kCilj = 1.5;
 
 /// A company database of one engine with `radnika` employees, every column
 /// of the register filled as the program fills it (some dates left empty).
@@ -173,7 +173,7 @@ double medijana(std::vector<double> v) {
 
 bool sazetak() {
   bool uredu = true;
-  std::printf("\nOpening the employee register against a plain SELECT, each round both ways (goal: ratio <= %.0f)\n",
+  std::printf("\nOpening the employee register against a plain SELECT, each round both ways (goal: ratio <= %.1f)\n",
               kCilj);
   std::printf("Times: the median round; ratios: program / plain within a round, the least and the median\n");
   std::printf("%-11s %9s %7s %12s %12s %7s %7s %16s  %s\n", "engine", "employees", "rounds", "open [ms]", "select [ms]",

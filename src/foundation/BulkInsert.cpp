@@ -32,14 +32,6 @@ sqlite3* sqliteHandle(const Connection& connection) {
   return *static_cast<sqlite3* const*>(handle.constData());
 }
 
-// A date and time as the driver sends one: the moment in UTC to the
-// millisecond, marked as UTC, for a parameter of the type with a time zone.
-// The server then turns it into the column's type under the session's time
-// zone, exactly as it turns the driver's literal.
-QByteArray momentText(const QDateTime& moment) {
-  return moment.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")).toLatin1() + 'Z';
-}
-
 // Whether SQLite gives the column a numeric affinity (INTEGER, REAL or
 // NUMERIC), by the rules it applies to the declared type: such a column stores
 // the text of a whole number as that number.
@@ -179,7 +171,7 @@ bool BulkInsert::insertPostgres(const QVariantList& values, const QString& label
       if (!moment.isValid()) continue;
       // The periods of a run repeat on every row: each column keeps its last text.
       if (moment != m_lastMoments[at]) {
-        m_texts[at] = momentText(moment);
+        m_texts[at] = postgres::momentText(moment);
         m_lastMoments[at] = moment;
       }
       m_parameters[at] = m_texts[at].constData();
@@ -310,9 +302,8 @@ int BulkInsert::prepareStatement(const std::vector<bool>& moments, bool tellFail
   // The columns given a date and time take a parameter of the type with a
   // time zone, as the driver's literal has it; the others take their column's.
   std::vector<Oid> types(moments.size(), 0);
-  constexpr Oid kTimestampWithTimeZone = 1184;
   for (size_t i = 0; i < moments.size(); ++i)
-    if (moments[i]) types[i] = kTimestampWithTimeZone;
+    if (moments[i]) types[i] = postgres::kTimestampWithTimeZoneOid;
   const QByteArray name = m_postgresName + '_' + QByteArray::number(m_postgresStatements.size());
   PGresult* result = PQprepare(m_postgres, name.constData(), m_postgresSql.constData(), m_columns, types.data());
   const bool ok = PQresultStatus(result) == PGRES_COMMAND_OK;

@@ -353,32 +353,41 @@ void Connection::bindAll(QSqlQuery& query, const QVariantList& params) const {
 bool Connection::execute(const QString& sql, const QVariantList& params, int* rowsAffected) {
   // The driver prepares a statement with values, runs it and lets it go:
   // three round trips to the server where one does.
-  if (m_kind == DbKind::Server && !params.isEmpty())
-    if (const std::optional<bool> done = executeOnServer(sql, params, rowsAffected)) return *done;
+  if (m_kind == DbKind::Server && !params.isEmpty()) {
+    const std::optional<bool> done = runOnServer(sql, params, [rowsAffected](PGresult* result) {
+      if (rowsAffected != nullptr) *rowsAffected = QByteArray(PQcmdTuples(result)).toInt();
+      return false;
+    });
+    if (done) return *done;
+  }
   QSqlQuery query = newQuery();
   if (!run(query, sql, params)) return false;
   if (rowsAffected != nullptr) *rowsAffected = query.numRowsAffected();
   return true;
 }
 
-std::optional<bool> Connection::executeOnServer(const QString& sql, const QVariantList& params, int* rowsAffected) {
+std::optional<bool> Connection::runOnServer(const QString& sql, const QVariantList& params,
+                                            const std::function<bool(PGresult*)>& answer) {
   std::vector<QByteArray> texts;
   std::vector<const char*> values;
-  if (!postgres::postgresParameters(params, texts, values)) return std::nullopt;
+  PGconn* session = postgres::postgresHandle(*this);
+  if (session == nullptr ||
+      !postgres::postgresParameters(params, texts, values, PQparameterStatus(session, "TimeZone")))
+    return std::nullopt;
   int marks = 0;
   const QByteArray numbered = ServerCursor::numberedMarks(sql, marks);
   if (marks != params.size()) return std::nullopt;
   for (int attempt = 0;; ++attempt) {
     clearErrors();
     if (!writeKeptRows() || !restoreIfLost()) return false;
-    PGconn* session = postgres::postgresHandle(*this);
+    // A session opened again is another handle.
+    session = postgres::postgresHandle(*this);
     if (session == nullptr) return std::nullopt;
     // Typed by the statement, as the driver's prepared statement types its values.
     PGresult* result = PQexecParams(session, numbered.constData(), marks, nullptr, values.data(), nullptr, nullptr, 0);
     const ExecStatusType status = PQresultStatus(result);
     if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) {
-      if (rowsAffected != nullptr) *rowsAffected = QByteArray(PQcmdTuples(result)).toInt();
-      PQclear(result);
+      if (!answer(result)) PQclear(result);
       return true;
     }
     postgres::recordSessionError(*this, session, result, QStringLiteral("Unable to create query"));
@@ -400,6 +409,14 @@ bool Connection::executeTolerant(const QString& sql, const QVariantList& params)
 }
 
 std::optional<QVariant> Connection::scalar(const QString& sql, const QVariantList& params) {
+  if (m_kind == DbKind::Server && !params.isEmpty()) {
+    QVariant value;
+    const std::optional<bool> done = runOnServer(sql, params, [&value](PGresult* result) {
+      if (PQntuples(result) > 0 && PQnfields(result) > 0) value = postgres::resultValue(result, 0, 0);
+      return false;
+    });
+    if (done) return *done ? std::optional<QVariant>(value) : std::nullopt;
+  }
   QSqlQuery query = newQuery();
   if (!run(query, sql, params)) return std::nullopt;
   if (!query.next()) return QVariant();

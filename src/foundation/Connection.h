@@ -12,6 +12,7 @@
 
 class QSqlError;
 class QSqlQuery;
+struct pg_result;
 
 namespace orsek {
 
@@ -117,6 +118,15 @@ class Connection {
   /// there are none), once more on a new session when the server had cut
   /// the old one outside a transaction. False on failure (errors() say why).
   bool run(QSqlQuery& query, const QString& sql, const QVariantList& params);
+  /// A statement with values run on the server in one round trip, the values
+  /// sent with it through libpq, and not prepared: what a statement run once
+  /// costs. `answer` is given its result when it ran and returns whether it
+  /// keeps it (to clear it itself) or leaves it to be cleared here. nullopt
+  /// (nothing run) when a value is of a kind the driver binds (real numbers,
+  /// times of day, bytes) or the marks do not match the values, which the
+  /// driver then reports; false on failure (errors() say why).
+  std::optional<bool> runOnServer(const QString& sql, const QVariantList& params,
+                                  const std::function<bool(pg_result*)>& answer);
   /// The value as it is bound for this kind.
   QVariant toBindValue(const QVariant& value) const;
 
@@ -197,11 +207,6 @@ class Connection {
   bool configureDriver(QSqlDatabase& db, OpenMode mode);
   /// Whether the driver's server session is known to be cut.
   bool sessionLost() const;
-  /// execute() on the server in one round trip, the values sent with the
-  /// statement through libpq; nullopt (nothing run) when a value is of a kind
-  /// the driver binds (dates and times, real numbers, bytes) or the marks do
-  /// not match the values, which the driver then reports.
-  std::optional<bool> executeOnServer(const QString& sql, const QVariantList& params, int* rowsAffected);
 
   OpenMode m_openMode = OpenMode::ExistingOnly;
 

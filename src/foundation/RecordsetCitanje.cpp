@@ -2,6 +2,7 @@
 #include "foundation/RecordsetPomoc.h"
 
 #include "foundation/Connection.h"
+#include "foundation/PostgresTekst.h"
 #include "foundation/SacuvaniDatum.h"
 #include "foundation/ServerCursor.h"
 #include "foundation/SqlDialect.h"
@@ -46,88 +47,6 @@ PGresult* postgresResult(const QSqlQuery& query) {
   return *static_cast<PGresult* const*>(handle.constData());
 }
 
-constexpr Oid kNumericOid = 1700;
-constexpr Oid kSmallintOid = 21;
-constexpr Oid kTimestampOid = 1114;
-constexpr Oid kDateOid = 1082;
-
-// A column's type as the driver names it for the server's type, a SMALLINT
-// as the column's own size.
-QMetaType postgresColumnType(Oid type) {
-  switch (type) {
-    case 16:
-      return QMetaType(QMetaType::Bool);
-    case 20:
-      return QMetaType(QMetaType::LongLong);
-    case kSmallintOid:
-      return QMetaType(QMetaType::Short);
-    case 23:  // int4
-    case 24:  // regproc
-    case 26:  // oid
-    case 28:  // xid
-    case 29:  // cid
-      return QMetaType(QMetaType::Int);
-    case kNumericOid:
-    case 700:  // float4
-    case 701:  // float8
-      return QMetaType(QMetaType::Double);
-    case kDateOid:
-      return QMetaType(QMetaType::QDate);
-    case 1083:  // time
-    case 1266:  // timetz
-      return QMetaType(QMetaType::QTime);
-    case kTimestampOid:
-    case 1184:  // timestamptz
-      return QMetaType(QMetaType::QDateTime);
-    case 17:  // bytea
-      return QMetaType(QMetaType::QByteArray);
-    default:
-      return QMetaType(QMetaType::QString);
-  }
-}
-
-// A value the fixed reads leave to the driver, as the driver gives it for a
-// column of that type: a bigint is unsigned unless negative, a real number a
-// double, bytes unescaped.
-QVariant postgresDriverValue(QMetaType column, const char* text, int size) {
-  const QByteArray raw = QByteArray::fromRawData(text, size);
-  switch (column.id()) {
-    case QMetaType::LongLong:
-      return text[0] == '-' ? QVariant(raw.toLongLong()) : QVariant(raw.toULongLong());
-    case QMetaType::Double: {
-      bool ok = false;
-      const double number = raw.toDouble(&ok);
-      if (ok) return number;
-      if (qstricmp(text, "NaN") == 0) return qQNaN();
-      if (qstricmp(text, "Infinity") == 0) return qInf();
-      if (qstricmp(text, "-Infinity") == 0) return -qInf();
-      return QVariant();
-    }
-    case QMetaType::QTime:
-      return QTime::fromString(QString::fromLatin1(raw), Qt::ISODate);
-    case QMetaType::QByteArray: {
-      size_t length = 0;
-      unsigned char* bytes = PQunescapeBytea(reinterpret_cast<const unsigned char*>(text), &length);
-      const QByteArray value(reinterpret_cast<const char*>(bytes), static_cast<qsizetype>(length));
-      PQfreemem(bytes);
-      return value;
-    }
-    default:
-      return QString::fromUtf8(raw);
-  }
-}
-
-// A whole number as the server writes one ("-42"), read as the driver's
-// atoi() reads it (an object number past the range of an int wraps as
-// there), without the general parser's look at white space and the locale.
-int serverWholeNumber(const char* text) {
-  const bool negative = *text == '-';
-  if (negative || *text == '+') ++text;
-  unsigned value = 0;
-  for (; *text >= '0' && *text <= '9'; ++text) value = value * 10 + static_cast<unsigned>(*text - '0');
-  return static_cast<int>(negative ? 0U - value : value);
-}
-
 // The type of a result column of an SQLite statement that the driver cannot
 // tell, from the type the column was declared with: its dates, and a SMALLINT
 // as the server's; UnknownType for every other column.
@@ -169,15 +88,6 @@ QVariant sqliteValue(sqlite3_stmt* statement, int column) {
       return QVariant(QString(text, sqlite3_column_bytes16(statement, column) / static_cast<int>(sizeof(QChar))));
     }
   }
-}
-
-// A date or a moment as the driver reads the server's text of one, for the
-// forms no fixed form reads (fractions of a second, a zone, infinity, years
-// before Christ or past 9999) in a batch that no query's row holds.
-QVariant driverDate(const char* text, int size, QMetaType type) {
-  const std::optional<SacuvaniDatum> datum = SacuvaniDatum::procitaj(QString::fromLatin1(text, size));
-  if (type.id() == QMetaType::QDate) return QVariant(datum && datum->iso() ? datum->dan() : QDate());
-  return QVariant(datum ? datum->trenutak() : QDateTime());
 }
 
 constexpr int kRowsWorthTrimming = 50000;
@@ -258,7 +168,7 @@ bool Recordset::readRows(Connection& connection, const QString& sql, const QVari
     }
   } else if (const PGresult* result = postgresResult(query); result != nullptr) {
     for (int i = 0; i < columns; ++i)
-      if (PQftype(result, sourceColumn(i)) == kSmallintOid)
+      if (PQftype(result, sourceColumn(i)) == postgres::kSmallintOid)
         m_fields[static_cast<size_t>(i)].type = QMetaType(QMetaType::Short);
   }
   std::vector<QHash<QString, QVariant>> datesRead(static_cast<size_t>(columns));
@@ -407,7 +317,7 @@ std::vector<Recordset::PostgresRead> Recordset::postgresReads(const PGresult* re
   std::vector<PostgresRead> read(static_cast<size_t>(fieldCount()));
   for (int c = 0; c < fieldCount(); ++c) {
     const int type = m_fields[static_cast<size_t>(c)].type.id();
-    read[static_cast<size_t>(c)] = PQftype(result, sourceColumn(c)) == kNumericOid            ? PostgresRead::Number
+    read[static_cast<size_t>(c)] = PQftype(result, sourceColumn(c)) == postgres::kNumericOid  ? PostgresRead::Number
                                    : type == QMetaType::QString                               ? PostgresRead::Text
                                    : type == QMetaType::Int || type == QMetaType::Short       ? PostgresRead::Whole
                                    : type == QMetaType::Bool                                  ? PostgresRead::Truth
@@ -439,7 +349,7 @@ void Recordset::keepPostgresRow(const QSqlQuery* query, const PGresult* result, 
         m_store.setUtf8Text(r, c, value, PQgetlength(result, at, q));
         break;
       case PostgresRead::Whole:
-        m_store.setInt(r, c, serverWholeNumber(value));
+        m_store.setInt(r, c, postgres::wholeNumber(value));
         break;
       case PostgresRead::Truth:
         m_store.setBool(r, c, value[0] == 't');
@@ -453,10 +363,10 @@ void Recordset::keepPostgresRow(const QSqlQuery* query, const PGresult* result, 
         // their digits, and made only when first read.
         QDate day;
         QTime time;
-        if ((type == kTimestampOid ? size == 19 : type == kDateOid && size == 10) &&
+        if ((type == postgres::kTimestampOid ? size == 19 : type == postgres::kDateOid && size == 10) &&
             DatumProgramaUTekstu(value, size, day, time) && time.isValid()) {
-          m_store.setShared(r, c,
-                            sharedDate(known, day, time, type == kDateOid ? QMetaType::QDate : QMetaType::QDateTime));
+          m_store.setShared(
+              r, c, sharedDate(known, day, time, type == postgres::kDateOid ? QMetaType::QDate : QMetaType::QDateTime));
           break;
         }
         const QByteArray text = QByteArray::fromRawData(value, size);
@@ -464,8 +374,9 @@ void Recordset::keepPostgresRow(const QSqlQuery* query, const PGresult* result, 
         // is the driver's to read.
         auto it = known.byText.constFind(text);
         if (it == known.byText.cend()) {
-          const QVariant read =
-              query != nullptr ? query->value(q) : driverDate(value, size, m_fields[static_cast<size_t>(c)].type);
+          const QVariant read = query != nullptr
+                                    ? query->value(q)
+                                    : postgres::dateValue(value, size, m_fields[static_cast<size_t>(c)].type);
           it = known.byText.insert(QByteArray(value, size), m_store.keepShared(read));
         }
         m_store.setShared(r, c, *it);
@@ -474,7 +385,7 @@ void Recordset::keepPostgresRow(const QSqlQuery* query, const PGresult* result, 
       case PostgresRead::Driver:
         m_store.set(r, c,
                     query != nullptr ? query->value(q)
-                                     : postgresDriverValue(m_fields[static_cast<size_t>(c)].type, value,
+                                     : postgres::textValue(m_fields[static_cast<size_t>(c)].type, value,
                                                            PQgetlength(result, at, q)));
         break;
     }
@@ -500,7 +411,7 @@ bool Recordset::readCursorRows(ServerCursor& cursor) {
   const int columns = PQnfields(first);
   m_fields.reserve(static_cast<size_t>(columns));
   for (int i = 0; i < columns; ++i)
-    m_fields.push_back({QString::fromUtf8(PQfname(first, i)), postgresColumnType(PQftype(first, i))});
+    m_fields.push_back({QString::fromUtf8(PQfname(first, i)), postgres::columnType(PQftype(first, i))});
   selectKeptFields();
   indexFields();
   m_store.reset(fieldCount());

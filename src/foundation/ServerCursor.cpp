@@ -115,7 +115,7 @@ ServerCursor::Declared ServerCursor::declare(const QString& sql, const QVariantL
   if (marks != params.size()) return Declared::No;
   std::vector<QByteArray> texts;
   std::vector<const char*> values;
-  if (!postgres::postgresParameters(params, texts, values)) return Declared::No;
+  if (!postgres::postgresParameters(params, texts, values, PQparameterStatus(session, "TimeZone"))) return Declared::No;
   const PGTransactionStatusType status = PQtransactionStatus(session);
   if (status != PQTRANS_IDLE && status != PQTRANS_INTRANS) return Declared::No;
   const bool own = status == PQTRANS_IDLE;

@@ -1,9 +1,12 @@
 #include "foundation/Statement.h"
 
 #include "foundation/Connection.h"
+#include "foundation/PostgresTekst.h"
 #include "foundation/StrazaUpisa.h"
 
 #include <QSqlError>
+
+#include <libpq-fe.h>
 
 namespace orsek {
 
@@ -14,7 +17,43 @@ bool Statement::execute() {
   return execute(m_parameters);
 }
 
+void Statement::ClearResult::operator()(pg_result* result) const {
+  PQclear(result);
+}
+
+std::optional<bool> Statement::runOnce(const QVariantList& values) {
+  if (m_ranOnce || m_prepared || m_connection.kind() != DbKind::Server) return std::nullopt;
+  m_ranOnce = true;
+  m_result.reset();
+  m_row = -1;
+  return m_connection.runOnServer(m_sql, values, [this](PGresult* result) {
+    m_result.reset(result);
+    return true;
+  });
+}
+
+int Statement::rowsAffected() const {
+  return m_result ? QByteArray(PQcmdTuples(m_result.get())).toInt() : m_query.numRowsAffected();
+}
+
+bool Statement::next() {
+  if (!m_result) return m_query.next();
+  if (m_row < PQntuples(m_result.get())) ++m_row;
+  return m_row < PQntuples(m_result.get());
+}
+
+QVariant Statement::value(int column) const {
+  if (!m_result) return m_query.value(column);
+  if (m_row < 0 || m_row >= PQntuples(m_result.get()) || column < 0 || column >= PQnfields(m_result.get()))
+    return QVariant();
+  return postgres::resultValue(m_result.get(), m_row, column);
+}
+
 bool Statement::execute(const QVariantList& values) {
+  // The driver prepares a statement, runs it and lets it go: three round
+  // trips to the server where a statement run once takes one.
+  if (const std::optional<bool> done = runOnce(values)) return *done;
+  m_result.reset();
   m_connection.clearErrors();
   if (!m_connection.writeKeptRows()) return false;
   if (!m_prepared) {

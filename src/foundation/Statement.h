@@ -4,6 +4,11 @@
 #include <QString>
 #include <QVariant>
 
+#include <memory>
+#include <optional>
+
+struct pg_result;
+
 namespace orsek {
 
 class Connection;
@@ -11,7 +16,10 @@ class Connection;
 /// A statement prepared once and run many times with new bound values, for
 /// bulk writes (one statement reused inside one transaction) and for queries
 /// read row by row. Its parameters can be given per run or collected first
-/// (as `ParamAdd` does). It must not outlive its connection.
+/// (as `ParamAdd` does). It must not outlive its connection. On the server
+/// its first run goes with its values in one round trip, unprepared; it is
+/// prepared when it runs again, so a statement run once costs what a plain
+/// one does.
 class Statement {
  public:
   Statement(Connection& connection, QString sql);
@@ -29,18 +37,28 @@ class Statement {
   bool execute(const QVariantList& values);
 
   /// Rows changed by the last run.
-  int rowsAffected() const { return m_query.numRowsAffected(); }
+  int rowsAffected() const;
   /// The key the database gave the row inserted by the last run (embedded kind).
   QVariant lastInsertId() const { return m_query.lastInsertId(); }
   /// Steps through the rows of a query; false after the last one.
-  bool next() { return m_query.next(); }
-  QVariant value(int column) const { return m_query.value(column); }
+  bool next();
+  QVariant value(int column) const;
 
  private:
+  struct ClearResult {
+    void operator()(pg_result* result) const;
+  };
+  /// The first run on the server, unprepared; nullopt when it is left to the
+  /// prepared statement.
+  std::optional<bool> runOnce(const QVariantList& values);
+
   Connection& m_connection;
   QString m_sql;
   QSqlQuery m_query;
   bool m_prepared = false;
+  bool m_ranOnce = false;                            ///< the first run was sent unprepared
+  std::unique_ptr<pg_result, ClearResult> m_result;  ///< the rows of that run
+  int m_row = -1;                                    ///< the row of m_result stepped to
   QVariantList m_parameters;
 };
 

@@ -1,5 +1,6 @@
 #include "foundation/FormatPrograma.h"
 #include "foundation/Money.h"
+#include "foundation/PostgresTekst.h"
 #include "foundation/Recordset.h"
 #include "foundation/ServerCursor.h"
 #include "foundation/SqlDialect.h"
@@ -11,15 +12,21 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 
+#include <libpq-fe.h>
+
 #include <array>
+#include <cstdio>
 #include <ctime>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <utility>
@@ -148,11 +155,13 @@ TEST_P(DatabaseLayer, ValuesAreBoundNotPasted) {
 // one says why.
 TEST_P(DatabaseLayer, AStatementWithValuesStoresWhatAPreparedOneStoresAndCountsItsRows) {
   const QString upis = QStringLiteral("INSERT INTO Zaposleni (Zaposleni, Ime, Plata, Datum) VALUES (?, ?, ?, ?)");
-  const std::array<QVariantList, 4> slucajevi{{
+  const std::array<QVariantList, 6> slucajevi{{
       {QStringLiteral("Čedomir Šćepanović"), QVariant::fromValue(*Money::parse(u"-1234.5678")), QDate(2024, 2, 29)},
       {QString(), QVariant::fromValue(Money()), QVariant()},
       {QStringLiteral("x'?"), 42, QDateTime(QDate(2024, 3, 5), QTime(13, 14, 15))},
       {QStringLiteral(""), 0.25, QDate()},
+      {QStringLiteral("bez datuma"), QVariant::fromValue(Money::fromRaw(1)), QDate()},
+      {QStringLiteral("bez trenutka"), 7, QDateTime()},
   }};
   Statement pripremljen(db(), upis);
   for (size_t i = 0; i < slucajevi.size(); ++i) {
@@ -181,10 +190,152 @@ TEST_P(DatabaseLayer, AStatementWithValuesStoresWhatAPreparedOneStoresAndCountsI
   int promenjeno = -1;
   ASSERT_TRUE(db().execute(QStringLiteral("UPDATE Zaposleni SET Plata = ? WHERE Zaposleni LIKE ?"),
                            {QVariant::fromValue(Money::fromUnits(7)), QStringLiteral("A%")}, &promenjeno));
-  EXPECT_EQ(promenjeno, 4);
+  EXPECT_EQ(promenjeno, 6);
 
   EXPECT_FALSE(db().execute(upis, QVariantList{QStringLiteral("A1")} + slucajevi[1]));
   EXPECT_TRUE(db().lastErrorIsDuplicateKey()) << db().lastErrorText().toStdString();
+}
+
+// A single value asked for with bound values reads as the driver's prepared
+// query reads it, for every kind of value and of column, outside a
+// transaction and inside one; a missing row is no value, and a refused
+// statement says the database's own words and leaves the connection usable.
+TEST_P(DatabaseLayer, AValueAskedForWithValuesReadsAsThePreparedQueryReadsIt) {
+  const QString navodnici = QStringLiteral("O'Brien \"Šćepan\" ? --");
+  izvrsi(
+      QStringLiteral("INSERT INTO Zaposleni (Zaposleni, Ime, Plata, Datum) VALUES (?, ?, ?, ?)"),
+      {QStringLiteral("A"), navodnici, QVariant::fromValue(*Money::parse(u"-123456789012.3456")), QDate(2024, 2, 29)});
+  izvrsi(QStringLiteral("INSERT INTO Zaposleni (Zaposleni) VALUES (?)"), {QStringLiteral("B")});
+  const QDateTime trenutak(QDate(2024, 3, 5), QTime(13, 14, 15, 250));
+  const std::vector<std::pair<QString, QVariantList>> upiti{
+      {QStringLiteral("SELECT Ime FROM Zaposleni WHERE Ime = ?"), {navodnici}},
+      {QStringLiteral("SELECT ?"), {navodnici}},
+      {QStringLiteral("SELECT Ime FROM Zaposleni WHERE Zaposleni = ?"), {QStringLiteral("B")}},
+      {QStringLiteral("SELECT Datum FROM Zaposleni WHERE Zaposleni = ?"), {QStringLiteral("B")}},
+      {QStringLiteral("SELECT Plata FROM Zaposleni WHERE Zaposleni = ?"), {QStringLiteral("B")}},
+      {QStringLiteral("SELECT Ime FROM Zaposleni WHERE Zaposleni = ?"), {QStringLiteral("nema")}},
+      {QStringLiteral("SELECT Plata FROM Zaposleni WHERE Plata = ?"),
+       {QVariant::fromValue(*Money::parse(u"-123456789012.3456"))}},
+      {QStringLiteral("SELECT Datum FROM Zaposleni WHERE Datum = ?"), {QDate(2024, 2, 29)}},
+      {QStringLiteral("SELECT Zaposleni FROM Zaposleni WHERE Datum < ?"), {trenutak}},
+      {QStringLiteral("SELECT CAST(? AS TIMESTAMP)"), {trenutak}},
+      {QStringLiteral("SELECT COUNT(*) + ? FROM Zaposleni"), {qlonglong{5000000000}}},
+      {QStringLiteral("SELECT COUNT(*) + ? FROM Zaposleni"), {qlonglong{-5000000000}}},
+      {QStringLiteral("SELECT ? + 1"), {41}},
+      {QStringLiteral("SELECT COUNT(*) FROM Zaposleni WHERE (Plata IS NULL) = ?"), {true}},
+      {QStringLiteral("SELECT COALESCE(Ime, ?) FROM Zaposleni WHERE Zaposleni = ?"), {QString(), QStringLiteral("B")}},
+  };
+  const auto isto = [](const QVariant& procitano, const QVariant& ocekivano) {
+    EXPECT_EQ(procitano.metaType(), ocekivano.metaType());
+    EXPECT_EQ(procitano.isValid(), ocekivano.isValid());
+    EXPECT_EQ(procitano.isNull(), ocekivano.isNull());
+    EXPECT_EQ(procitano, ocekivano);
+    EXPECT_EQ(procitano.toString(), ocekivano.toString());
+  };
+  // Also a statement's rows, run once (unprepared on the server) and again.
+  const auto uporedi = [&] {
+    for (const auto& [sql, vrednosti] : upiti) {
+      SCOPED_TRACE(sql.toStdString());
+      QSqlQuery pripremljen = db().newQuery();
+      ASSERT_TRUE(pripremljen.prepare(sql)) << pripremljen.lastError().text().toStdString();
+      db().bindAll(pripremljen, vrednosti);
+      ASSERT_TRUE(pripremljen.exec()) << pripremljen.lastError().text().toStdString();
+      std::vector<QVariantList> redovi;
+      while (pripremljen.next()) {
+        QVariantList red;
+        for (int c = 0; c < pripremljen.record().count(); ++c) red << pripremljen.value(c);
+        redovi.push_back(red);
+      }
+      pripremljen.finish();
+      const std::optional<QVariant> procitano = db().scalar(sql, vrednosti);
+      ASSERT_TRUE(procitano.has_value()) << db().lastErrorText().toStdString();
+      isto(*procitano, redovi.empty() ? QVariant() : redovi.front().front());
+      Statement naredba(db(), sql);
+      for (int put = 1; put <= 2; ++put) {
+        SCOPED_TRACE(put);
+        ASSERT_TRUE(naredba.execute(vrednosti)) << db().lastErrorText().toStdString();
+        for (const QVariantList& red : redovi) {
+          ASSERT_TRUE(naredba.next());
+          for (int c = 0; c < red.size(); ++c) isto(naredba.value(c), red[c]);
+        }
+        EXPECT_FALSE(naredba.next());
+      }
+    }
+  };
+  const QString neispravan = QStringLiteral("SELECT Ime FROM NemaTabele WHERE Ime = ?");
+  const auto odbijen = [&] {
+    EXPECT_FALSE(db().scalar(neispravan, {navodnici}).has_value());
+    EXPECT_TRUE(db().lastErrorText().contains(u"nematabele", Qt::CaseInsensitive))
+        << db().lastErrorText().toStdString();
+  };
+  uporedi();
+  odbijen();
+  EXPECT_EQ(vrednost(QStringLiteral("SELECT Zaposleni FROM Zaposleni WHERE Ime = ?"), {navodnici}).toString(), u"A")
+      << "a refused statement outside a transaction leaves the connection usable";
+  {
+    Transaction t(db());
+    // A session whose clock is set apart from this system's, by a part of an hour.
+    if (kind() == DbKind::Server) izvrsi(QStringLiteral("SET LOCAL TIME ZONE 'America/St_Johns'"));
+    izvrsi(QStringLiteral("UPDATE Zaposleni SET Datum = ? WHERE Zaposleni = ?"), {trenutak, QStringLiteral("B")});
+    uporedi();
+    odbijen();
+  }
+  EXPECT_FALSE(vrednost(QStringLiteral("SELECT Datum FROM Zaposleni WHERE Zaposleni = ?"), {QStringLiteral("B")})
+                   .toDate()
+                   .isValid())
+      << "the transaction's write was undone with it";
+}
+
+// On the server a statement with values, a date or a moment among them, is
+// sent once and answered once: no statement is prepared and let go around it.
+TEST_P(DatabaseLayer, AStatementWithValuesGoesToTheServerOnce) {
+  if (kind() != DbKind::Server) GTEST_SKIP() << "only the server is reached by round trips";
+  addWorker(QStringLiteral("0001"), QStringLiteral("Ana"), "1");
+  PGconn* sesija = postgres::postgresHandle(db());
+  ASSERT_NE(sesija, nullptr);
+  QTemporaryDir mapa;
+  const QByteArray trag = QFile::encodeName(mapa.filePath(QStringLiteral("trag.txt")));
+  const auto slanja = [&](const std::function<void()>& posao) {
+    FILE* fajl = std::fopen(trag.constData(), "w");
+    PQtrace(sesija, fajl);
+    PQsetTraceFlags(sesija, PQTRACE_SUPPRESS_TIMESTAMPS);
+    posao();
+    PQuntrace(sesija);
+    std::fclose(fajl);
+    QFile procitan(QString::fromLocal8Bit(trag));
+    EXPECT_TRUE(procitan.open(QIODevice::ReadOnly));
+    // Each round trip ends with the client's Sync, or is a plain Query.
+    int n = 0;
+    for (const QByteArray& red : procitan.readAll().split('\n'))
+      if (red.startsWith("F\t") && (red.contains("\tSync") || red.contains("\tQuery\t"))) ++n;
+    return n;
+  };
+  EXPECT_EQ(slanja([&] {
+              EXPECT_EQ(db().scalar(QStringLiteral("SELECT Ime FROM Zaposleni WHERE Zaposleni = ? AND Datum IS NULL"),
+                                    {QStringLiteral("0001")})
+                            ->toString(),
+                        u"Ana");
+            }),
+            1);
+  EXPECT_EQ(slanja([&] {
+              EXPECT_TRUE(db().execute(QStringLiteral("UPDATE Zaposleni SET Datum = ? WHERE Zaposleni = ?"),
+                                       {QDate(2024, 3, 1), QStringLiteral("0001")}));
+            }),
+            1);
+  EXPECT_EQ(slanja([&] {
+              EXPECT_TRUE(db().execute(QStringLiteral("UPDATE Zaposleni SET Datum = ? WHERE Zaposleni = ?"),
+                                       {QDateTime(QDate(2024, 3, 2), QTime(0, 0)), QStringLiteral("0001")}));
+            }),
+            1);
+  EXPECT_EQ(vrednost(QStringLiteral("SELECT Datum FROM Zaposleni WHERE Zaposleni = ?"), {QStringLiteral("0001")}),
+            QVariant(QDate(2024, 3, 2)));
+  Statement izmena(db(), QStringLiteral("UPDATE Zaposleni SET Ime = ? WHERE Zaposleni = ?"));
+  EXPECT_EQ(slanja([&] { EXPECT_TRUE(izmena.execute({QStringLiteral("Bojana"), QStringLiteral("0001")})); }), 1);
+  EXPECT_EQ(izmena.rowsAffected(), 1);
+  EXPECT_TRUE(izmena.execute({QStringLiteral("Bosa"), QStringLiteral("0001")})) << "and again, prepared";
+  EXPECT_EQ(izmena.rowsAffected(), 1);
+  EXPECT_EQ(vrednost(QStringLiteral("SELECT Ime FROM Zaposleni WHERE Zaposleni = ?"), {QStringLiteral("0001")}),
+            QVariant(QStringLiteral("Bosa")));
 }
 
 TEST_P(DatabaseLayer, RecordsetMovesFindsFiltersAndSorts) {
