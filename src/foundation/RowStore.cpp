@@ -310,10 +310,9 @@ void RowStore::setBool(int row, int column, bool value) {
 namespace {
 constexpr double kPowersOfTen[] = {1, 10, 100, 1000, 10000};
 
-// The digits of a floating-point number with at most `most` decimals, when they fit a cell of 32 bits and read back (a division
-// correctly rounded) as this very number; false otherwise. Tried with the
-// most decimals first, then fewer for larger numbers. -0 keeps its sign only
-// as itself.
+// The digits of a floating-point number with at most `most` decimals, when they fit a cell of 32 bits and read back (a
+// division correctly rounded) as this very number; false otherwise. Tried with the most decimals first, then fewer for
+// larger numbers. -0 keeps its sign only as itself.
 bool shortDigits(double value, int most, int& decimals, std::int32_t& digits) {
   if (!std::isfinite(value) || (value == 0 && std::signbit(value))) return false;
   for (decimals = most; decimals >= 0; decimals -= 2) {
