@@ -4,9 +4,9 @@
 //   (1280 x 800 pixels) attached, and the display text asked for of every
 //   cell the view shows, against the same SELECT read into memory through
 //   sqlite3 or libpq
-//   (goal: at most 2 times); and the same with the text of every cell (all
+//   (goal: at most 1.5 times); and the same with the text of every cell (all
 //   860,000 of them) against the same SELECT with every value's text made
-//   (goal: at most 2 times as well);
+//   (goal: at most 1.5 times as well);
 // - the export: the grid's rows and columns taken as the grid's export takes
 //   them and written by ExportUExcel, against libxlsxwriter writing the same
 //   cells (values already in memory, one format per column) directly (goal:
@@ -51,7 +51,7 @@ namespace {
 constexpr int kRedova = 10000;
 constexpr int kIznosa = 81;
 constexpr int kKolona = 5 + kIznosa;
-constexpr double kCiljGrida = 2.0;
+constexpr double kCiljGrida = 1.5;
 constexpr double kCiljIzvoza = 1.5;
 
 const QString kUpit = QStringLiteral("SELECT * FROM Merenje ORDER BY Sifra");

@@ -3,8 +3,8 @@
 // every cell of its first screen, as the grid paints it, against the least
 // work that gives the same screen: the run's lines counted and the grid's
 // fields of one screen read through sqlite3 or libpq, each value turned into
-// text, on SQLite and on PostgreSQL. The model should stay within twice that
-// floor; the summary at the end says whether it does.
+// text, on SQLite and on PostgreSQL. The model should stay within 1.5 times
+// that floor; the summary at the end says whether it does.
 #include "BazaMerenja.h"
 #include "EkranLinija.h"
 #include "MerenjeProtivObicnog.h"
@@ -33,7 +33,7 @@ const int kBrojLinija = [] {
   const int n = qEnvironmentVariableIntValue("ORSEK_BENCH_LINIJA");
   return n > 0 ? n : 10000;
 }();
-constexpr double kCilj = 2.0;
+constexpr double kCilj = 1.5;
 constexpr double kGranicaMs = 10000;
 
 enum class Korak { Otvaranje };
@@ -127,7 +127,7 @@ using Merenje = bench::MerenjeProtivObicnog<Baza, Korak>;
 bool sazetak() {
   std::printf(
       "\nOpening a run of %d lines in the main window's model to its first screen's texts against a plain count "
-      "and SELECT of one screen (goal: ratio <= %.0f)\n",
+      "and SELECT of one screen (goal: ratio <= %.1f)\n",
       kBrojLinija, kCilj);
   return Merenje::ispisi("step", imeKoraka, kGranicaMs, kCilj);
 }

@@ -620,12 +620,21 @@ QVariant LinijeObracunaModel::vrednostIz(const Recordset& rs, int i, int kolona,
   return v.value(polje);
 }
 
-QVariant LinijeObracunaModel::vrednost(int red, int kolona) const {
-  if (red < 0 || red >= rowCount()) return {};
-  if (m_rs.isOpen()) return vrednostIz(m_rs, red, kolona, m_polja);
+const Recordset* LinijeObracunaModel::gdeJeLinija(int red, int& i) const {
+  if (red < 0 || red >= rowCount()) return nullptr;
+  if (m_rs.isOpen()) {
+    i = red;
+    return &m_rs;
+  }
   const Blok* b = blok(red);
-  const int i = b != nullptr ? b->mesta[static_cast<size_t>(mesto(red) - b->prvi)] : -1;
-  return i < 0 ? QVariant() : vrednostIz(b->redovi, i, kolona, m_polja);
+  i = b != nullptr ? b->mesta[static_cast<size_t>(mesto(red) - b->prvi)] : -1;
+  return i < 0 ? nullptr : &b->redovi;
+}
+
+QVariant LinijeObracunaModel::vrednost(int red, int kolona) const {
+  int i = -1;
+  const Recordset* rs = gdeJeLinija(red, i);
+  return rs == nullptr ? QVariant() : vrednostIz(*rs, i, kolona, m_polja);
 }
 
 std::vector<QVariant> LinijeObracunaModel::vrednostiKolone(int kolona) const {
@@ -702,12 +711,76 @@ QString LinijeObracunaModel::tekst(const QVariant& v, int kolona) const {
   if (!numericka(kolona)) return formatirajVrednost(v, QString(format));
   const std::optional<Money> m = Money::fromVariant(v);
   if (!m) return v.toString();
-  // Amounts show as the prints show them, with the point between thousands;
-  // the column's own format stays what exports are given.
-  if (format == QLatin1StringView("0.00") || (format.isEmpty() && k.iznos)) return FormatPrograma::iznos(*m, 2, true);
-  if (!format.isEmpty()) return formatirajVrednost(QVariant::fromValue(*m), QString(format));
-  // Without a format a number shows its significant decimals only (176, 8,5).
-  return FormatPrograma::iznosBezNula(*m);
+  QString t;
+  tekstBroja(*m, kolona, t);
+  return t;
+}
+
+namespace {
+
+/// How a number of a column is shown, from the column's format, read once
+/// for every column rather than for every cell.
+struct PrikazBroja {
+  enum class Vrsta { Iznos, BezNula, PoFormatu } vrsta;
+  FormatPolja format;
+};
+
+const std::vector<PrikazBroja>& PrikaziBrojeva() {
+  static const std::vector<PrikazBroja> prikazi = [] {
+    std::vector<PrikazBroja> p;
+    for (const KolonaLinije& k : KoloneLinija()) {
+      const QLatin1StringView format(k.format);
+      // Amounts show as the prints show them, with the point between
+      // thousands; the column's own format stays what exports are given.
+      // Without a format a number shows its significant decimals only (176, 8,5).
+      if (format == QLatin1StringView("0.00") || (format.isEmpty() && k.iznos))
+        p.push_back({PrikazBroja::Vrsta::Iznos, FormatPolja()});
+      else if (format.isEmpty())
+        p.push_back({PrikazBroja::Vrsta::BezNula, FormatPolja()});
+      else
+        p.push_back({PrikazBroja::Vrsta::PoFormatu, FormatPolja(QString(format))});
+    }
+    return p;
+  }();
+  return prikazi;
+}
+
+}  // namespace
+
+void LinijeObracunaModel::tekstBroja(Money broj, int kolona, QString& tekst) {
+  const PrikazBroja& p = PrikaziBrojeva()[static_cast<size_t>(kolona)];
+  switch (p.vrsta) {
+    case PrikazBroja::Vrsta::Iznos:
+      FormatPrograma::iznos(broj, 2, true, tekst);
+      return;
+    case PrikazBroja::Vrsta::BezNula:
+      FormatPrograma::iznosBezNula(broj, tekst);
+      return;
+    case PrikazBroja::Vrsta::PoFormatu:
+      tekst = p.format.tekst(QVariant::fromValue(broj));
+      return;
+  }
+}
+
+bool LinijeObracunaModel::tekstIzLinije(int red, int kolona, QString& tekst) const {
+  if (kolona == kKolonaPorezZaUplatu || daNe(kolona)) return false;
+  const int polje = m_polja.kolone[static_cast<size_t>(kolona)];
+  if (polje < 0) return false;
+  int i = -1;
+  const Recordset* rs = gdeJeLinija(red, i);
+  if (rs == nullptr) return false;
+  if (numericka(kolona)) {
+    // A number kept as its digits or its double is the amount
+    // Money::fromVariant reads from its variant.
+    const std::optional<Money> broj = rs->amountAt(i, polje);
+    if (!broj) return false;
+    tekstBroja(*broj, kolona, tekst);
+    return true;
+  }
+  // A text without a format shows as it is kept, unless it reads as a truth value.
+  if (*KoloneLinija()[static_cast<size_t>(kolona)].format != '\0') return false;
+  return rs->textAt(i, polje, tekst) && tekst.compare(u"true", Qt::CaseInsensitive) != 0 &&
+         tekst.compare(u"false", Qt::CaseInsensitive) != 0;
 }
 
 QString LinijeObracunaModel::kljucLinije(int red) const {
@@ -724,6 +797,10 @@ QVariant LinijeObracunaModel::data(const QModelIndex& index, int role) const {
   }
   switch (role) {
     case Qt::DisplayRole:
+      // Written from the line's stored value into the model's own text and
+      // shared with the view: once the view has let go of it, the next cell
+      // takes the same memory instead of a fresh text of its own.
+      if (tekstIzLinije(index.row(), kolona, m_tekstCelije)) return QVariant(m_tekstCelije);
       return tekst(vrednost(index.row(), kolona), kolona);
     case Qt::EditRole: {
       const QVariant v = vrednost(index.row(), kolona);

@@ -265,7 +265,18 @@ class LinijeObracunaModel : public QAbstractTableModel {
   /// The grid's columns of line `red` taken from `linija`, that line read
   /// whole (nothing to do when it is rsObracun() itself).
   void prepisiLiniju(int red, const Recordset& linija);
+  /// The recordset that holds line `red`, with its row there in `i`: the
+  /// whole lines when read, else the line's block (read when not held).
+  /// Null when the line is out of range or no longer stored.
+  const Recordset* gdeJeLinija(int red, int& i) const;
   QVariant vrednost(int red, int kolona) const;
+  /// The text tekst() gives of a cell, written into `tekst` straight from
+  /// the line's stored number or text, without a variant of the value.
+  /// False for a cell tekst() must show (null, yes/no, the tax to pay, a
+  /// value kept otherwise).
+  bool tekstIzLinije(int red, int kolona, QString& tekst) const;
+  /// How a number of numeric column `kolona` is shown, written into `tekst`.
+  static void tekstBroja(Money broj, int kolona, QString& tekst);
   /// The sums of the numeric columns with a field `zbirovi` has (and of the
   /// tax to pay, when `zaUplatu`) by one grouped query of the run's lines on
   /// the server, each where that query is sure to give what adding the lines
@@ -322,6 +333,8 @@ class LinijeObracunaModel : public QAbstractTableModel {
   std::vector<bool> m_daNe;
   QStringList m_zbirovi;
   NesacuvaneCelije m_nesacuvane;
+  // The last cell's text, whose memory the next one uses again.
+  mutable QString m_tekstCelije;
 };
 
 }  // namespace orsek

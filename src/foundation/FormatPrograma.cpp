@@ -131,20 +131,61 @@ void dveCifre(char16_t* cilj, int vrednost) {
 
 }  // namespace
 
-QString FormatPrograma::iznos(Money vrednost, int decimala, bool grupisi) {
+namespace {
+
+// What the text of an amount shown to `decimala` places is made of: its
+// magnitude rounded, its sign and its decimals. Both writers of iznos() take
+// it from here.
+struct ZaokruzenIznos {
+  std::uint64_t apsolutan;
+  bool minus;
+  int decimala;
+};
+
+ZaokruzenIznos zaokruzen(Money vrednost, int decimala) {
+  // An amount has no more decimals than it keeps, and its text no more room.
   decimala = std::clamp(decimala, 0, Money::kDecimals);
   // Rounded on the magnitude, which fits the unsigned range whatever the
   // amount: no wide arithmetic per cell, and the largest amounts print too.
   const std::int64_t raw = vrednost.raw();
   std::uint64_t apsolutan = velicina(raw);
-  // An amount has no more decimals than it keeps, and its text no more room.
-  decimala = std::min(decimala, Money::kDecimals);
   std::uint64_t korak = 1;
   for (int i = decimala; i < Money::kDecimals; ++i) korak *= 10;
   if (korak > 1) apsolutan = zaokruzenNaParnu(apsolutan, korak);
   // An amount that rounds to zero has no minus: "-0,00" would read as a debt.
+  return {apsolutan, raw < 0 && apsolutan != 0, decimala};
+}
+
+// Writes an amount already rounded straight into `tekst`, its length known
+// first: resize() keeps the memory when the text is not shared and large
+// enough.
+void upisiIznos(std::uint64_t apsolutan, bool minus, int decimala, bool grupisi, QString& tekst) {
+  tekst.resize(duzinaIznosa(apsolutan, minus, decimala, grupisi));
+  iznosUnazad(reinterpret_cast<char16_t*>(tekst.data()) + tekst.size(), apsolutan, minus, decimala, grupisi);
+}
+
+// The decimals iznosBezNula() shows: those up to the last that is not zero.
+// A count of ten-thousandths divisible by 10^k reads the same rounded to
+// 4 - k places, and no fewer.
+int decimalaBezNula(Money vrednost) {
+  const std::uint64_t decimale = velicina(vrednost.raw()) % static_cast<std::uint64_t>(Money::kScale);
+  if (decimale == 0) return 0;
+  int decimala = Money::kDecimals;
+  for (std::uint64_t d = decimale; d % 10 == 0; d /= 10) --decimala;
+  return decimala;
+}
+
+}  // namespace
+
+QString FormatPrograma::iznos(Money vrednost, int decimala, bool grupisi) {
+  const ZaokruzenIznos z = zaokruzen(vrednost, decimala);
   MestoIznosa mesto;
-  return tekstIznosa(apsolutan, raw < 0 && apsolutan != 0, decimala, grupisi, mesto).toString();
+  return tekstIznosa(z.apsolutan, z.minus, z.decimala, grupisi, mesto).toString();
+}
+
+void FormatPrograma::iznos(Money vrednost, int decimala, bool grupisi, QString& tekst) {
+  const ZaokruzenIznos z = zaokruzen(vrednost, decimala);
+  upisiIznos(z.apsolutan, z.minus, z.decimala, grupisi, tekst);
 }
 
 QString FormatPrograma::iznosSaDecimalama(Money vrednost) {
@@ -154,18 +195,15 @@ QString FormatPrograma::iznosSaDecimalama(Money vrednost) {
 
 void FormatPrograma::iznosSaDecimalama(Money vrednost, QString& tekst) {
   const std::uint64_t apsolutan = velicina(vrednost.raw());
-  const bool minus = vrednost.raw() < 0;
-  const int decimala = decimalaSaDecimalama(apsolutan);
-  // Written straight into the text, its length known first: resize() keeps
-  // the memory when the text is not shared and large enough.
-  tekst.resize(duzinaIznosa(apsolutan, minus, decimala, true));
-  iznosUnazad(reinterpret_cast<char16_t*>(tekst.data()) + tekst.size(), apsolutan, minus, decimala, true);
+  upisiIznos(apsolutan, vrednost.raw() < 0, decimalaSaDecimalama(apsolutan), true, tekst);
 }
 
 QString FormatPrograma::iznosBezNula(Money vrednost) {
-  int decimala = 0;
-  while (decimala < Money::kDecimals && vrednost.rounded(decimala) != vrednost) ++decimala;
-  return iznos(vrednost, decimala, false);
+  return iznos(vrednost, decimalaBezNula(vrednost), false);
+}
+
+void FormatPrograma::iznosBezNula(Money vrednost, QString& tekst) {
+  iznos(vrednost, decimalaBezNula(vrednost), false, tekst);
 }
 
 QString FormatPrograma::broj(std::int64_t vrednost, bool grupisi) {

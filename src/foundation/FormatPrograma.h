@@ -27,6 +27,9 @@ class FormatPrograma {
   /// decimal comma and, when `grupisi`, a point between thousands:
   /// "-1.471,05".
   static QString iznos(Money iznos, int decimala = 2, bool grupisi = true);
+  /// The same text written into `tekst`, whose memory is used again when no
+  /// one else shares it: a grid writes one for every amount it shows.
+  static void iznos(Money iznos, int decimala, bool grupisi, QString& tekst);
   /// An amount with two decimals, or four when it carries more ("0,1375").
   static QString iznosSaDecimalama(Money iznos);
   /// The same text written into `tekst`, whose memory is used again when no
@@ -35,6 +38,8 @@ class FormatPrograma {
   /// An amount with only the decimals it needs, no grouping ("176", "8,5",
   /// "532,54"): hours, percentages and amounts typed into boxes.
   static QString iznosBezNula(Money iznos);
+  /// The same text written into `tekst`, its memory used again.
+  static void iznosBezNula(Money iznos, QString& tekst);
   /// A whole number, optionally grouped by thousands ("12.500").
   static QString broj(std::int64_t broj, bool grupisi = false);
   /// The same text written into `tekst`, whose memory is reused when no one

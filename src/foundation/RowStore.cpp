@@ -307,31 +307,52 @@ void RowStore::setBool(int row, int column, bool value) {
   cellAt(row, column) = value ? 1 : 0;
 }
 
-void RowStore::setDouble(int row, int column, double value) {
-  keepDouble(value, kindAt(row, column), cellAt(row, column));
-}
-
 namespace {
 constexpr double kPowersOfTen[] = {1, 10, 100, 1000, 10000};
+
+// The digits of a floating-point number with at most `most` decimals, when they fit a cell of 32 bits and read back (a
+// division correctly rounded) as this very number; false otherwise. Tried with the most decimals first, then fewer for
+// larger numbers. -0 keeps its sign only as itself.
+bool shortDigits(double value, int most, int& decimals, std::int32_t& digits) {
+  if (!std::isfinite(value) || (value == 0 && std::signbit(value))) return false;
+  for (decimals = most; decimals >= 0; decimals -= 2) {
+    const double scaled = value * kPowersOfTen[decimals];
+    if (!(std::fabs(scaled) < 2147483647.0)) continue;
+    // The nearest whole number, half away from zero as llround() gives it,
+    // without a call for every number read: the check below takes it only
+    // when it reads back as the very number.
+    const auto nearest = static_cast<std::int64_t>(scaled < 0 ? scaled - 0.5 : scaled + 0.5);
+    if (static_cast<double>(nearest) / kPowersOfTen[decimals] != value) continue;
+    digits = static_cast<std::int32_t>(nearest);
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
+void RowStore::setDouble(int row, int column, double value) {
+  Block& block = blockOf(row);
+  const size_t at = inBlock(row, column);
+  int decimals = 0;
+  std::int32_t digits = 0;
+  // An amount as SQLite gives one goes straight into its cell, which never
+  // holds the mark of a wide value then: no call for every number read.
+  if (block.cells()[at] != Block::kWide && shortDigits(value, kMostRealDecimals, decimals, digits)) {
+    block.kinds()[at] = static_cast<Kind>(kRealDecimal + decimals);
+    block.cells()[at] = static_cast<std::uint32_t>(digits);
+    return;
+  }
+  keepDouble(value, block.kinds()[at], CellRef(block, at));
+}
+
 void RowStore::keepDouble(double value, Kind& kind, CellRef cell) {
-  // Tried with the most decimals first, then fewer for larger numbers: the
-  // digits must fit a cell, and read back (a division correctly rounded) as
-  // this very number. -0 keeps its sign only as itself.
-  if (std::isfinite(value) && !(value == 0 && std::signbit(value))) {
-    for (int decimals = kMostRealDecimals; decimals >= 0; decimals -= 2) {
-      const double scaled = value * kPowersOfTen[decimals];
-      if (!(std::fabs(scaled) < 2147483647.0)) continue;
-      // The nearest whole number, half away from zero as llround() gives it,
-      // without a call for every number read: the check below takes it only
-      // when it reads back as the very number.
-      const auto digits = static_cast<std::int64_t>(scaled < 0 ? scaled - 0.5 : scaled + 0.5);
-      if (static_cast<double>(digits) / kPowersOfTen[decimals] != value) continue;
-      kind = static_cast<Kind>(kRealDecimal + decimals);
-      cell = static_cast<std::uint64_t>(digits);
-      return;
-    }
+  int decimals = 0;
+  std::int32_t digits = 0;
+  if (shortDigits(value, kMostRealDecimals, decimals, digits)) {
+    kind = static_cast<Kind>(kRealDecimal + decimals);
+    cell = static_cast<std::uint64_t>(static_cast<std::int64_t>(digits));
+    return;
   }
   kind = Kind::Double;
   std::uint64_t bits;

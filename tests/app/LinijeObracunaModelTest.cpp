@@ -237,6 +237,59 @@ TEST_P(LinijeObracunaModelTest, TheLinesShowTheColumnsTheUpgradeAddedToTheRunTab
   EXPECT_EQ(stored("Telefon", "0002"), Money::fromUnits(25));
 }
 
+TEST_P(LinijeObracunaModelTest, EveryCellShowsTheTextOfItsStoredValue) {
+  radnici(3);
+  obracun(zaglavlje(1, "2024", "05"));
+  // Values where a writer slips: a negative amount, a half cent and four
+  // decimals, the largest amounts, zero, empty fields, hours with a
+  // fraction, a coefficient and rates under a format of their own.
+  struct Slucaj {
+    const char* radnik;
+    const char* polje;
+    const char* vrednost;  ///< nullptr: emptied
+    const char* tekst;
+  };
+  const Slucaj slucajevi[] = {
+      {"0001", "Neto", "-1471.05", "-1.471,05"}, {"0001", "Bruto", "0.005", "0,00"},
+      {"0001", "Porez", "0.1375", "0,14"},       {"0001", "Doprinosi", "123456789012.3456", "123.456.789.012,35"},
+      {"0001", "Telefon", "0", "0,00"},          {"0001", "Obustave", nullptr, ""},
+      {"0001", "GodisnjiSati", "8.5", "8,5"},    {"0001", "PraznikSati", "176", "176"},
+      {"0001", "PIO", "0.0625", "0,0625"},       {"0002", "Koeficijent", "1.25", "1,250"},
+      {"0002", "VanRadaSati", "7.5", "8"},       {"0002", "UcinakPr", "2.5", "2"},
+      {"0002", "Regres", "-0.004", "0,00"},      {"0002", "Sindikat", "-999.995", "-1.000,00"},
+      {"0002", "StazProcenat", nullptr, ""},
+  };
+  for (const Slucaj& s : slucajevi)
+    ASSERT_TRUE(db().execute(QStringLiteral("UPDATE Obracun SET %1 = %2 WHERE Broj = 1 AND Radnik = '%3'")
+                                 .arg(QLatin1String(s.polje),
+                                      s.vrednost == nullptr ? QStringLiteral("NULL") : QLatin1String(s.vrednost),
+                                      QLatin1String(s.radnik))))
+        << db().lastErrorText().toStdString();
+
+  // The first screen as its blocks read it, and again from the whole lines
+  // a command reads: each cell as its value is shown anywhere else.
+  LinijeObracunaModel linije(okruzenje());
+  ASSERT_TRUE(linije.otvori(db(), 1, 1));
+  for (const bool cele : {false, true}) {
+    if (cele) {
+      ASSERT_TRUE(linije.rsObracun().isOpen());
+    }
+    for (const Slucaj& s : slucajevi) {
+      const int red = QString::fromLatin1(s.radnik).toInt() - 1;
+      EXPECT_EQ(linije.data(linije.index(red, kolona(s.polje))).toString(), QString::fromUtf8(s.tekst))
+          << s.polje << (cele ? " from the whole lines" : " from a block");
+    }
+    for (int c = 0; c < linije.columnCount(); ++c) {
+      const std::vector<QVariant> vrednosti = linije.vrednostiKolone(c);
+      for (int red = 0; red < linije.rowCount(); ++red)
+        EXPECT_EQ(linije.data(linije.index(red, c)).toString(),
+                  linije.tekstVrednosti(vrednosti[static_cast<size_t>(red)], c))
+            << "line " << red << " column " << KoloneLinija()[static_cast<size_t>(c)].naslov
+            << (cele ? " from the whole lines" : " from a block");
+    }
+  }
+}
+
 ORSEK_ON_EVERY_DATABASE(LinijeObracunaModelTest);
 
 /// A run of three generated lines and many more written directly, read by a

@@ -100,6 +100,11 @@ TEST_P(FormatPrograma_, HandMadeWritersMatchTheGeneralOnesAtTheEdges) {
       15000,
       -25000,
       13750,
+      15,
+      -120,
+      5300,
+      -7000,
+      12345,
       9999950,
       -9999950,
       10000000000,
@@ -123,14 +128,27 @@ TEST_P(FormatPrograma_, HandMadeWritersMatchTheGeneralOnesAtTheEdges) {
     for (int decimala = 0; decimala <= Money::kDecimals; ++decimala) {
       SCOPED_TRACE(testing::Message() << raw << " to " << decimala << " decimals");
       EXPECT_EQ(FormatPrograma::iznos(m, decimala, true), m.toDisplay(lokal, decimala));
+      FormatPrograma::iznos(m, decimala, true, isti);
+      EXPECT_EQ(isti, m.toDisplay(lokal, decimala));
       QString obican = m.toPlainText(decimala);
       obican.replace(u'.', QChar(FormatPrograma::kDecimalniZarez));
       EXPECT_EQ(FormatPrograma::iznos(m, decimala, false), obican);
+      FormatPrograma::iznos(m, decimala, false, isti);
+      EXPECT_EQ(isti, obican);
     }
     const int decimala = m.rounded(2, Rounding::HalfEven) == m ? 2 : Money::kDecimals;
     EXPECT_EQ(FormatPrograma::iznosSaDecimalama(m), m.toDisplay(lokal, decimala)) << raw;
     FormatPrograma::iznosSaDecimalama(m, isti);
     EXPECT_EQ(isti, m.toDisplay(lokal, decimala)) << raw;
+    // Only the decimals that are not zero: the plain text of all four with
+    // the zeros at its end, and then a bare comma, taken off.
+    QString bezNula = m.toPlainText(Money::kDecimals);
+    while (bezNula.endsWith(u'0')) bezNula.chop(1);
+    if (bezNula.endsWith(u'.')) bezNula.chop(1);
+    bezNula.replace(u'.', QChar(FormatPrograma::kDecimalniZarez));
+    EXPECT_EQ(FormatPrograma::iznosBezNula(m), bezNula) << raw;
+    FormatPrograma::iznosBezNula(m, isti);
+    EXPECT_EQ(isti, bezNula) << raw;
   }
 
   for (const QDate dan :

@@ -231,6 +231,25 @@ TEST(RowStore, FloatingNumbersReadBackAsTheVerySameNumber) {
   }
 }
 
+// A cell that held a value too wide for it takes a short decimal, then
+// another wide value, and each reads back as itself, its neighbours
+// untouched: the wide value let go of never answers for the cell again.
+TEST(RowStore, ACellTakesADoubleAfterAWideValueAndAWideValueAfterIt) {
+  constexpr qint64 kSiroki = 1'000'000'000'000LL;
+  RowStore store;
+  store.reset(3);
+  store.appendEmptyRow();
+  for (int c = 0; c < 3; ++c) store.setWhole(0, c, kSiroki + c);
+  store.setDouble(0, 0, 1471.05);
+  store.setDouble(0, 1, 0.30000000000000004);
+  EXPECT_EQ(store.value(0, 0), QVariant(1471.05));
+  EXPECT_EQ(store.value(0, 1), QVariant(0.30000000000000004));
+  EXPECT_EQ(store.value(0, 2), QVariant(kSiroki + 2));
+  for (int c = 0; c < 2; ++c) store.setWhole(0, c, kSiroki * 7 + c);
+  for (int c = 0; c < 2; ++c) EXPECT_EQ(store.value(0, c), QVariant(kSiroki * 7 + c)) << c;
+  EXPECT_EQ(store.value(0, 2), QVariant(kSiroki + 2));
+}
+
 // An amount's count of ten-thousandths comes straight from the digits of
 // every cell that keeps its digits: whole numbers, the server's exact
 // decimals of up to four places and the short decimals a double is kept as,
