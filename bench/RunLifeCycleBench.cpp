@@ -194,8 +194,9 @@ class ObicanZbir {
       m_sql = QStringLiteral("SELECT %1 FROM Obracun WHERE Broj = $1").arg(zbirovi.join(u',')).toStdString();
     } else {
       m_sql = QStringLiteral("SELECT %1 FROM Obracun WHERE Broj = ?").arg(polja.join(u',')).toStdString();
-      if (sqlite3_open_v2(konekcija.database().databaseName().toUtf8().constData(), &m_sqlite, SQLITE_OPEN_READONLY,
-                          nullptr) != SQLITE_OK) {
+      // One thread reads it: without the locks of a connection shared between threads.
+      if (sqlite3_open_v2(konekcija.database().databaseName().toUtf8().constData(), &m_sqlite,
+                          SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
         sqlite3_close(m_sqlite);
         m_sqlite = nullptr;
       }

@@ -621,11 +621,17 @@ std::optional<QDate> RowReader::date(int column) const {
 }
 
 std::optional<Money> RowReader::amount(int column) const {
-  // A double as Money::fromVariant reads one, without the variant; a null
-  // is no amount; anything else, and a date's column, through value().
+  // A number as Money::fromVariant reads one, without the variant (a whole
+  // number beyond Money's range is none); a null is no amount; anything
+  // else, and a date's column, through value().
   if (m_statement != nullptr && column >= 0 && column < static_cast<int>(m_dateColumns.size()) &&
       m_dateColumns[static_cast<size_t>(column)] == QMetaType::UnknownType) {
     switch (sqlite3_column_type(m_statement, column)) {
+      case SQLITE_INTEGER: {
+        std::int64_t raw = 0;
+        if (__builtin_mul_overflow(sqlite3_column_int64(m_statement, column), Money::kScale, &raw)) return std::nullopt;
+        return Money::fromRaw(raw);
+      }
       case SQLITE_FLOAT:
         return Money::fromDouble(sqlite3_column_double(m_statement, column));
       case SQLITE_NULL:
