@@ -157,8 +157,8 @@ class LinijeObracunaModel : public QAbstractTableModel {
   /// Empties every footer.
   void ObrisiZbirove();
   /// Sums the numeric columns into their footers; with more than 1000 lines
-  /// it asks first, and No leaves the numeric footers at 0. The lines are
-  /// read by ranges for it, none of them kept.
+  /// it asks first, and No leaves the numeric footers at 0. The run's lines
+  /// are read once for it (by ranges, when changed meanwhile), none kept.
   void SaberiKoloneObracuna();
 
   /// The value of a cell as a number (Null, text and missing fields give none).
