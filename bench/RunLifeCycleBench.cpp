@@ -24,6 +24,7 @@
 #include "app/LinijeObracunaModel.h"
 #include "recap/PoglediIOPPD.h"
 
+#include <QSqlDriver>
 #include <QSqlField>
 #include <QSqlRecord>
 #include <QStringList>
@@ -194,15 +195,13 @@ class ObicanZbir {
       m_sql = QStringLiteral("SELECT %1 FROM Obracun WHERE Broj = $1").arg(zbirovi.join(u',')).toStdString();
     } else {
       m_sql = QStringLiteral("SELECT %1 FROM Obracun WHERE Broj = ?").arg(polja.join(u',')).toStdString();
-      // One thread reads it: without the locks of a connection shared between threads.
-      if (sqlite3_open_v2(konekcija.database().databaseName().toUtf8().constData(), &m_sqlite,
-                          SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
-        sqlite3_close(m_sqlite);
-        m_sqlite = nullptr;
-      }
+      // The program's own sqlite3 connection, as the server's floor takes the
+      // program's session: the same pages cached serve both.
+      const QVariant veza = konekcija.database().driver()->handle();
+      if (veza.isValid() && qstrcmp(veza.typeName(), "sqlite3*") == 0)
+        m_sqlite = *static_cast<sqlite3* const*>(veza.constData());
     }
   }
-  ~ObicanZbir() { sqlite3_close(m_sqlite); }
   ObicanZbir(const ObicanZbir&) = delete;
   ObicanZbir& operator=(const ObicanZbir&) = delete;
 
