@@ -24,6 +24,7 @@
 #include "presentation/report/FormatVrednosti.h"
 
 #include <QHash>
+#include <QSqlQuery>
 
 #include <algorithm>
 
@@ -1041,10 +1042,12 @@ bool LinijeObracunaModel::saberiGrupisano(const QStringList& polja, int mestoPor
     zbir << QStringLiteral("SUM(ROUND(%1, 2))").arg(razlika)
          << QStringLiteral("SUM(SIGN(%1)) FILTER (WHERE MOD(%1, 0.02) IN (0.005, -0.005))").arg(razlika);
   }
-  RowReader r;
-  if (!r.open(*m_konekcija,
-              QStringLiteral("SELECT %1 FROM Obracun WHERE Obracun.Broj = ?").arg(zbir.join(QStringLiteral(", "))),
-              {m_broj}) ||
+  // One row: a plain statement, which the server may share among its
+  // workers, where a cursor's is run by one.
+  QSqlQuery r;
+  if (!m_konekcija->run(
+          r, QStringLiteral("SELECT %1 FROM Obracun WHERE Obracun.Broj = ?").arg(zbir.join(QStringLiteral(", "))),
+          {m_broj}) ||
       !r.next())
     return false;
   // Lines added or deleted on another workstation meanwhile: the lines shown are summed one by one.
