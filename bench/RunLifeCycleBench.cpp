@@ -12,8 +12,9 @@
 // writes (the report's tax corrections, the contributions, the
 // recapitulation, the coefficients, the history, the UZ form, the OPD1 row,
 // the header's flag), in one transaction, then the headers read again; the
-// lines and the header deleted and the remaining run's lines read; one
-// SELECT of the sums. The summary at the end gives the ratios (goal: at most 2).
+// lines and the header deleted and the remaining run's lines read; the
+// footers' sums by the least work that gives them (see ObicanZbir). The
+// summary at the end gives the ratios (goal: at most 1.5).
 #include "BazaMerenja.h"
 #include "MerenjeProtivObicnog.h"
 #include "MesecMerenja.h"
@@ -23,6 +24,7 @@
 #include "app/LinijeObracunaModel.h"
 #include "recap/PoglediIOPPD.h"
 
+#include <QSqlDriver>
 #include <QSqlField>
 #include <QSqlRecord>
 #include <QStringList>
@@ -37,7 +39,7 @@ namespace {
 
 const int kLinija = bench::BrojLinijaMerenja();
 constexpr double kGranicaMs = 100000;
-constexpr double kCilj = 2.0;
+constexpr double kCilj = 1.5;
 
 enum class Radnja { Zakljuci, Brisi, Zbir };
 const char* imeRadnje(Radnja r) {
@@ -167,6 +169,103 @@ class ObicnoZakljucenje {
   Redovi m_koef, m_rekgod, m_uz, m_opd1;
 };
 
+/// The footers' sums by the least work that gives them to the ten-thousandth.
+/// On the server one grouped SELECT of the run's lines: the sum of each
+/// summed field (exact decimals), and of the tax to pay the sum of each
+/// line's difference rounded to the cent away from zero with the count of
+/// the lines exactly half a cent off an even cent by their sign, which
+/// rounding half to even takes back. In the file, whose amounts are doubles
+/// (or whole numbers, or text) Money reads through their shortest text, no
+/// SUM of SQL gives that: every summed value of the run's lines is read once
+/// through sqlite3 and added as ten-thousandths, each line's tax to pay
+/// rounded to the cent. The fields are given by name, the tax and the tax
+/// paid last.
+class ObicanZbir {
+ public:
+  ObicanZbir(const Connection& konekcija, QStringList polja)
+      : m_pg(konekcija.kind() == DbKind::Server ? bench::sesijaPrograma(konekcija) : nullptr),
+        m_broj(static_cast<int>(polja.size()) - 2) {
+    if (m_pg != nullptr) {
+      const QString razlika =
+          QStringLiteral("(COALESCE(%1, 0) - COALESCE(%2, 0))").arg(polja[m_broj], polja[m_broj + 1]);
+      QStringList zbirovi;
+      for (int i = 0; i < m_broj; ++i) zbirovi << QStringLiteral("SUM(%1)").arg(polja[i]);
+      zbirovi << QStringLiteral("SUM(ROUND(%1, 2))").arg(razlika)
+              << QStringLiteral("SUM(SIGN(%1)) FILTER (WHERE MOD(%1, 0.02) IN (0.005, -0.005))").arg(razlika);
+      m_sql = QStringLiteral("SELECT %1 FROM Obracun WHERE Broj = $1").arg(zbirovi.join(u',')).toStdString();
+    } else {
+      m_sql = QStringLiteral("SELECT %1 FROM Obracun WHERE Broj = ?").arg(polja.join(u',')).toStdString();
+      // The program's own sqlite3 connection, as the server's floor takes the
+      // program's session: the same pages cached serve both.
+      const QVariant veza = konekcija.database().driver()->handle();
+      if (veza.isValid() && qstrcmp(veza.typeName(), "sqlite3*") == 0)
+        m_sqlite = *static_cast<sqlite3* const*>(veza.constData());
+    }
+  }
+  ObicanZbir(const ObicanZbir&) = delete;
+  ObicanZbir& operator=(const ObicanZbir&) = delete;
+
+  /// The sums of the run `broj`: each field's (by the order given), then the
+  /// tax to pay's; false when the read failed.
+  bool saberi(long long broj, std::vector<Money>& zbirovi) {
+    zbirovi.assign(static_cast<size_t>(m_broj) + 1, Money());
+    return m_pg != nullptr ? naServeru(broj, zbirovi) : uFajlu(broj, zbirovi);
+  }
+
+ private:
+  bool naServeru(long long broj, std::vector<Money>& zbirovi) {
+    const std::string parametar = std::to_string(broj);
+    const char* vrednosti[] = {parametar.c_str()};
+    PGresult* r = PQexecParams(m_pg, m_sql.c_str(), 1, nullptr, vrednosti, nullptr, nullptr, 0);
+    bool uredu = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1;
+    const auto iznos = [&](int i) {
+      if (PQgetisnull(r, 0, i)) return Money();
+      const std::optional<Money> m = Money::parse(QString::fromLatin1(PQgetvalue(r, 0, i)));
+      uredu = uredu && m.has_value();
+      return m.value_or(Money());
+    };
+    if (uredu) {
+      for (int i = 0; i <= m_broj; ++i) zbirovi[static_cast<size_t>(i)] = iznos(i);
+      // A cent for each line that was half a cent off an even cent.
+      zbirovi.back() -= Money::fromRaw(iznos(m_broj + 1).raw() / 100);
+    }
+    PQclear(r);
+    return uredu;
+  }
+
+  bool uFajlu(long long broj, std::vector<Money>& zbirovi) {
+    sqlite3_stmt* s = nullptr;
+    if (m_sqlite == nullptr || sqlite3_prepare_v2(m_sqlite, m_sql.c_str(), -1, &s, nullptr) != SQLITE_OK) return false;
+    sqlite3_bind_int64(s, 1, broj);
+    const auto iznos = [s](int i) -> std::optional<Money> {
+      switch (sqlite3_column_type(s, i)) {
+        case SQLITE_NULL:
+          return std::nullopt;
+        case SQLITE_INTEGER:
+          return Money::fromRaw(sqlite3_column_int64(s, i) * Money::kScale);
+        case SQLITE_FLOAT:
+          return Money::fromDouble(sqlite3_column_double(s, i));
+        default:
+          return Money::parse(
+              QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, i)), sqlite3_column_bytes(s, i)));
+      }
+    };
+    int rc;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+      for (int i = 0; i < m_broj; ++i)
+        if (const std::optional<Money> m = iznos(i)) zbirovi[static_cast<size_t>(i)] += *m;
+      zbirovi.back() += (iznos(m_broj).value_or(Money()) - iznos(m_broj + 1).value_or(Money())).rounded(2);
+    }
+    sqlite3_finalize(s);
+    return rc == SQLITE_DONE;
+  }
+
+  PGconn* m_pg;
+  sqlite3* m_sqlite = nullptr;
+  const int m_broj;  ///< the summed fields, the tax and the tax paid after them
+  std::string m_sql;
+};
+
 class Baza : public bench::BazaMerenja {
  public:
   explicit Baza(DbKind kind) : BazaMerenja(kind) {}
@@ -177,20 +276,28 @@ class Baza : public bench::BazaMerenja {
     if (!m_mesec.otvori(*m_db) || !m_mesec.popuniIOPPD() || !NapraviPogledeIOPPD(*m_db))
       return pad(QStringLiteral("the run's report was not filled: ") + m_db->lastErrorText());
     if (m_kind == DbKind::Server) m_db->execute(QStringLiteral("VACUUM ANALYZE"));
-    // The plain sums take the columns the grid sums.
-    const QSqlRecord zapis =
-        m_db->database().record(m_db->kind() == DbKind::Server ? QStringLiteral("obracun") : QStringLiteral("Obracun"));
+    // The plain sums take the fields the grid sums, each once.
     const LinijeObracunaModel& linije = m_mesec.podaci().linije();
-    QStringList zbirovi;
+    QStringList polja;
     for (int c = 0; c < linije.columnCount(); ++c)
-      if (const char* polje = KoloneLinija()[static_cast<size_t>(c)].polje;
-          polje != nullptr && linije.numericka(c) &&
-          zapis.field(QString::fromLatin1(polje).toLower()).metaType().id() != QMetaType::Bool &&
-          zapis.field(QString::fromLatin1(polje)).metaType().id() != QMetaType::Bool)
-        zbirovi << QStringLiteral("SUM(%1)").arg(QString::fromLatin1(polje));
-    m_upitZbira = QStringLiteral("SELECT %1 FROM Obracun WHERE Broj = ?").arg(zbirovi.join(u','));
+      if (const char* polje = KoloneLinija()[static_cast<size_t>(c)].polje; polje != nullptr && linije.numericka(c)) {
+        m_kolone.push_back({c, static_cast<int>(polja.indexOf(QLatin1String(polje)))});
+        if (m_kolone.back().second < 0) {
+          m_kolone.back().second = static_cast<int>(polja.size());
+          polja << QString::fromLatin1(polje);
+        }
+      }
+    m_kolone.push_back({kKolonaPorezZaUplatu, static_cast<int>(polja.size())});
+    m_zbir = std::make_unique<ObicanZbir>(*m_db, polja << QStringLiteral("Porez") << QStringLiteral("UPlacenPorez"));
     m_sirovo = std::make_unique<bench::SirovoCitanje>(*m_db);
     if (linije.rowCount() != kLinija) return pad(QStringLiteral("the run has too few lines"));
+    if (!program(Radnja::Zbir) || !obicno(Radnja::Zbir)) return false;
+    // The floor's footers are the program's, or its time would say nothing.
+    for (const auto& [c, i] : m_kolone)
+      if (const QString tekst = linije.tekstVrednosti(QVariant::fromValue(m_zbirovi[static_cast<size_t>(i)]), c);
+          tekst != linije.zbir(c))
+        return pad(QStringLiteral("the plain sums' footer of %1 is %2, the program's %3")
+                       .arg(QString::fromUtf8(KoloneLinija()[static_cast<size_t>(c)].naslov), tekst, linije.zbir(c)));
     // A close and a re-open before measuring: the plain close writes what
     // the program's stored, and its connection's first statements do not load
     // their caches in the first round.
@@ -205,13 +312,23 @@ class Baza : public bench::BazaMerenja {
   /// Sets up what the measured step works on (not measured): the run open
   /// again for a close (re-opened by the program after its close, its flag
   /// cleared after the plain one) with the values the last close wrote kept
-  /// for the plain one, a second run to delete.
+  /// for the plain one, a second run to delete, the first run's lines to sum.
   bool pripremi(Radnja r) {
     if (r == Radnja::Zakljuci) {
       if (!m_zakljucenje->zapamti()) return pad(QStringLiteral("the close's values were not read"));
       if (m_mesec.zakljucen()) return m_mesec.zakljuci() || pad(QStringLiteral("the run was not re-opened"));
       return m_db->execute(QStringLiteral("UPDATE Obracun0 SET Zakljucen = ? WHERE Broj = 1"), {false}) ||
              pad(m_db->lastErrorText());
+    }
+    // The sums are of the first run: after a plain delete the program still
+    // stands on the run deleted. The deleted runs' rows are cleared away
+    // first, as the server's own vacuum would have done by a user's next
+    // command, so that neither way pays for them.
+    if (r == Radnja::Zbir) {
+      if (m_kind == DbKind::Server && !m_ociscena && !m_db->execute(QStringLiteral("VACUUM ANALYZE Obracun")))
+        return pad(m_db->lastErrorText());
+      m_ociscena = true;
+      return m_mesec.podaci().broj() == 1 || m_mesec.naObracun(1) || pad(QStringLiteral("the first run was not read"));
     }
     if (r != Radnja::Brisi) return true;
     return (bench::MesecMerenja::napraviObracun(*m_db, 2, QDate(2024, 5, 1), kLinija) && m_mesec.naObracun(2)) ||
@@ -243,7 +360,7 @@ class Baza : public bench::BazaMerenja {
                       2) &&
                izvrsi({UpitLinijaObracuna()}, 1);
       case Radnja::Zbir:
-        return izvrsi({m_upitZbira}, 1);
+        return m_zbir->saberi(1, m_zbirovi) || pad(QStringLiteral("the plain sums failed"));
     }
     return false;
   }
@@ -263,13 +380,17 @@ class Baza : public bench::BazaMerenja {
   bench::MesecMerenja m_mesec;
   std::unique_ptr<bench::SirovoCitanje> m_sirovo;
   std::unique_ptr<ObicnoZakljucenje> m_zakljucenje;
-  QString m_upitZbira;
+  std::unique_ptr<ObicanZbir> m_zbir;
+  bool m_ociscena = false;  ///< the lines' table vacuumed before the sums
+  std::vector<Money> m_zbirovi;
+  /// The summed columns, each with the place of its sum among the plain ones.
+  std::vector<std::pair<int, int>> m_kolone;
 };
 
 using Merenje = bench::MerenjeProtivObicnog<Baza, Radnja>;
 
 bool sazetak() {
-  std::printf("\nThe run menu on a run of %d lines against plain statements (goal: ratio <= %.0f)\n", kLinija, kCilj);
+  std::printf("\nThe run menu on a run of %d lines against plain statements (goal: ratio <= %.1f)\n", kLinija, kCilj);
   return Merenje::ispisi("step", imeRadnje, kGranicaMs, kCilj);
 }
 

@@ -50,7 +50,12 @@
 #                    month's history, UZ and OPD1 rows written in one
 #                    transaction, the headers read again
 #   run: delete      the run's header deleted, its lines going with it
-#   run: column sums one SELECT of the sums of the grid's numeric columns
+#   run: column sums the same footers by the least work that gives them: on
+#                    PostgreSQL one grouped SELECT of the sums of the grid's
+#                    numeric columns and of each line's tax to pay rounded to
+#                    the cent; on SQLite the summed columns of the run's lines
+#                    read once and added as ten-thousandths (checked first to
+#                    give the program's footers)
 #   main window      the run's lines counted and the grid's fields of one
 #                    screen read, each value made into text (the program: its
 #                    lines model opened and the texts of its first screen)
@@ -188,7 +193,7 @@ for size in "${sizes[@]}"; do
     harness "payment orders" "$size" "$(run payment_orders "$size" orsek_payment_orders_bench)"
     harness "IOPPD fill" "$size" "$(run ioppd_fill "$size" orsek_ioppd_fill_bench)"
     harness "recapitulation" "$size" "$(run recap "$size" orsek_recap_bench)"
-    harness "run" "$size" "$(run close "$size" orsek_run_life_cycle_bench --benchmark_filter=/close)"
+    harness "run" "$size" "$(run run_menu "$size" orsek_run_life_cycle_bench)"
     harness "main window's lines model" "$size" "$(run main_window "$size" orsek_main_window_bench)"
     [[ $size == "$first_size" ]] && harness "history" "$size" "$(run history "$size" orsek_history_bench)"
     register "$size" "$(run register "$size" orsek_register_bench "--benchmark_filter=/$size/")"

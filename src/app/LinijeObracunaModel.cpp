@@ -24,6 +24,7 @@
 #include "presentation/report/FormatVrednosti.h"
 
 #include <QHash>
+#include <QSqlQuery>
 
 #include <algorithm>
 
@@ -606,14 +607,23 @@ int LinijeObracunaModel::columnCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : static_cast<int>(KoloneLinija().size());
 }
 
+namespace {
+
+/// A line's tax to pay: its tax less the tax paid (an empty or unreadable
+/// one being 0), rounded to the cent half to even.
+Money PorezZaUplatu(const std::optional<Money>& porez, const std::optional<Money>& uplacen) {
+  return (porez.value_or(Money()) - uplacen.value_or(Money())).rounded(2);
+}
+
+}  // namespace
+
 QVariant LinijeObracunaModel::vrednostIz(const Recordset& rs, int i, int kolona, const MestaPolja& mesta) {
   const RecordView v(rs, i);
   if (kolona == kKolonaPorezZaUplatu) {
     if (mesta.porez < 0) return {};
-    const Money porez = Money::fromVariant(v.value(mesta.porez)).value_or(Money());
-    const Money uplacen =
-        mesta.uplacenPorez < 0 ? Money() : Money::fromVariant(v.value(mesta.uplacenPorez)).value_or(Money());
-    return QVariant::fromValue((porez - uplacen).rounded(2));
+    return QVariant::fromValue(
+        PorezZaUplatu(Money::fromVariant(v.value(mesta.porez)),
+                      mesta.uplacenPorez < 0 ? std::nullopt : Money::fromVariant(v.value(mesta.uplacenPorez))));
   }
   const int polje = mesta.kolone.at(static_cast<size_t>(kolona));
   if (polje < 0) return {};
@@ -1031,12 +1041,6 @@ bool LinijeObracunaModel::preracunaj(Recordset& linija, bool izSati, const Stope
 
 namespace {
 
-/// An amount of a line as the count of ten-thousandths Money holds of it
-/// (whole for a decimal of at most four places).
-QString desetohiljaditih(const QString& izraz) {
-  return QStringLiteral("CAST(ROUND((%1) * 10000) AS BIGINT)").arg(izraz);
-}
-
 /// The sum of a field on the server as exactly what adding its values as
 /// Money gives: a whole number, or a decimal of at most four places (the
 /// largest scale of the values added); none for a double or more places.
@@ -1058,35 +1062,12 @@ std::optional<Money> tacanZbirServera(const QVariant& v) {
   }
 }
 
-/// A whole count of ten-thousandths as the query gives it (a number, or the
-/// server's decimal text of a sum of whole numbers).
-std::optional<Money> zbirDesetohiljaditih(const QVariant& v) {
-  if (!v.isValid() || v.isNull()) return Money();
-  bool ok = false;
-  const qlonglong raw = v.toString().toLongLong(&ok);
-  return ok ? std::optional<Money>(Money::fromRaw(raw)) : std::nullopt;
-}
-
-/// The sum of the line's tax to pay, `razlika` being its tax less the tax
-/// paid in ten-thousandths: each line rounded to the cent half to even, as
-/// Money::rounded does, in whole numbers.
-QString zbirZaokruzenihNaCent(const QString& razlika) {
-  return QStringLiteral(
-             "SUM((%1 / 100 + CASE WHEN %1 % 100 > 50 OR (%1 % 100 = 50 AND (%1 / 100) % 2 <> 0) THEN 1 "
-             "WHEN %1 % 100 < -50 OR (%1 % 100 = -50 AND (%1 / 100) % 2 <> 0) THEN -1 ELSE 0 END) * 100)")
-      .arg(razlika);
-}
-
 }  // namespace
 
 bool LinijeObracunaModel::saberiUBazi(std::vector<std::optional<Money>>& zbirovi, std::optional<Money>* zaUplatu,
                                       std::vector<bool>& tacne) const {
   tacne.assign(zbirovi.size(), false);
-  // The embedded file keeps amounts as doubles (or whole numbers, or text),
-  // which Money reads through their shortest text: SQL can only match that
-  // to the ten-thousandth with checks of every value of every column, which
-  // cost more than reading the lines, so the file's lines are added one by one.
-  if (m_konekcija == nullptr || !oblik().isOpen() || m_konekcija->kind() == DbKind::Embedded) return false;
+  if (m_konekcija == nullptr || !oblik().isOpen()) return false;
   // Each field once, under a name of its own in the lines read.
   QStringList polja;
   const auto mesto = [&](const QString& polje) {
@@ -1102,48 +1083,92 @@ bool LinijeObracunaModel::saberiUBazi(std::vector<std::optional<Money>>& zbirovi
   const bool porez = zaUplatu != nullptr && m_polja.porez >= 0;
   const int mestoPoreza = porez ? mesto(oblik().fieldName(m_polja.porez)) : -1;
   const int mestoUplacenog = porez && m_polja.uplacenPorez >= 0 ? mesto(oblik().fieldName(m_polja.uplacenPorez)) : -1;
+  if (polja.isEmpty()) return false;
 
-  QStringList linija;
-  QStringList zbir{QStringLiteral("COUNT(*)")};
-  for (qsizetype i = 0; i < polja.size(); ++i) {
-    const QString z = QStringLiteral("Z%1").arg(i);
-    linija << QStringLiteral("Obracun.%1 AS %2").arg(polja[i], z);
-    zbir << QStringLiteral("SUM(%1)").arg(z);
-  }
-  if (porez) {
-    const QString uplacen = mestoUplacenog >= 0
-                                ? desetohiljaditih(QStringLiteral("COALESCE(Obracun.%1, 0)").arg(polja[mestoUplacenog]))
-                                : QStringLiteral("0");
-    linija << QStringLiteral("%1 - %2 AS ZD")
-                  .arg(desetohiljaditih(QStringLiteral("COALESCE(Obracun.%1, 0)").arg(polja[mestoPoreza])), uplacen);
-    zbir << zbirZaokruzenihNaCent(QStringLiteral("ZD"));
-  }
-  if (linija.isEmpty()) return false;
-  RowReader r;
-  if (!r.open(*m_konekcija,
-              QStringLiteral("SELECT %1 FROM (SELECT %2 FROM Obracun WHERE Obracun.Broj = ?) AS Linije")
-                  .arg(zbir.join(QStringLiteral(", ")), linija.join(QStringLiteral(", "))),
-              {m_broj}) ||
-      !r.next())
-    return false;
-  // Lines added or deleted on another workstation meanwhile: the lines shown are summed one by one.
-  if (r.value(0).toLongLong() != m_brojLinija) return false;
   std::vector<std::optional<Money>> poPoljima(static_cast<size_t>(polja.size()));
-  for (qsizetype i = 0; i < polja.size(); ++i)
-    poPoljima[static_cast<size_t>(i)] = tacanZbirServera(r.value(1 + static_cast<int>(i)));
+  std::optional<Money> porezZaUplatu;
+  const bool uredu = m_konekcija->kind() == DbKind::Embedded
+                         ? saberiRedove(polja, mestoPoreza, mestoUplacenog, poPoljima, porezZaUplatu)
+                         : saberiGrupisano(polja, mestoPoreza, mestoUplacenog, poPoljima, porezZaUplatu);
+  if (!uredu) return false;
   for (size_t c = 0; c < zbirovi.size(); ++c) {
     if (poljeKolone[c] < 0 || !poPoljima[static_cast<size_t>(poljeKolone[c])]) continue;
     zbirovi[c] = poPoljima[static_cast<size_t>(poljeKolone[c])];
     tacne[c] = true;
   }
-  if (porez && poPoljima[static_cast<size_t>(mestoPoreza)] &&
-      (mestoUplacenog < 0 || poPoljima[static_cast<size_t>(mestoUplacenog)])) {
-    const std::optional<Money> z = zbirDesetohiljaditih(r.value(1 + static_cast<int>(polja.size())));
-    if (z) {
-      *zaUplatu = z;
-      tacne[kKolonaPorezZaUplatu] = true;
-    }
+  if (porezZaUplatu) {
+    *zaUplatu = porezZaUplatu;
+    tacne[kKolonaPorezZaUplatu] = true;
   }
+  return true;
+}
+
+bool LinijeObracunaModel::saberiGrupisano(const QStringList& polja, int mestoPoreza, int mestoUplacenog,
+                                          std::vector<std::optional<Money>>& poPoljima,
+                                          std::optional<Money>& zaUplatu) const {
+  QStringList zbir{QStringLiteral("COUNT(*)")};
+  for (const QString& polje : polja) zbir << QStringLiteral("SUM(Obracun.%1)").arg(polje);
+  // The tax to pay of a line is its tax less the tax paid rounded to the cent
+  // half to even: the lines' differences rounded half away from zero, less a
+  // cent by its sign for each difference half a cent off an even cent.
+  if (mestoPoreza >= 0) {
+    const QString razlika =
+        QStringLiteral("(CAST(COALESCE(Obracun.%1, 0) AS NUMERIC) - CAST(COALESCE(%2, 0) AS NUMERIC))")
+            .arg(polja[mestoPoreza],
+                 mestoUplacenog >= 0 ? QStringLiteral("Obracun.") + polja[mestoUplacenog] : QStringLiteral("0"));
+    zbir << QStringLiteral("SUM(ROUND(%1, 2))").arg(razlika)
+         << QStringLiteral("SUM(SIGN(%1)) FILTER (WHERE MOD(%1, 0.02) IN (0.005, -0.005))").arg(razlika);
+  }
+  // One row: a plain statement, which the server may share among its
+  // workers, where a cursor's is run by one.
+  QSqlQuery r;
+  if (!m_konekcija->run(
+          r, QStringLiteral("SELECT %1 FROM Obracun WHERE Obracun.Broj = ?").arg(zbir.join(QStringLiteral(", "))),
+          {m_broj}) ||
+      !r.next())
+    return false;
+  // Lines added or deleted on another workstation meanwhile: the lines shown are summed one by one.
+  if (r.value(0).toLongLong() != m_brojLinija) return false;
+  for (qsizetype i = 0; i < polja.size(); ++i)
+    poPoljima[static_cast<size_t>(i)] = tacanZbirServera(r.value(1 + static_cast<int>(i)));
+  // The decimals summed are sure only where the tax and the tax paid are.
+  if (mestoPoreza < 0 || !poPoljima[static_cast<size_t>(mestoPoreza)] ||
+      (mestoUplacenog >= 0 && !poPoljima[static_cast<size_t>(mestoUplacenog)]))
+    return true;
+  const int prvi = 1 + static_cast<int>(polja.size());
+  const std::optional<Money> zaokruzeni = tacanZbirServera(r.value(prvi));
+  const std::optional<Money> polovine = tacanZbirServera(r.value(prvi + 1));
+  if (zaokruzeni && polovine) zaUplatu = *zaokruzeni - Money::fromRaw(polovine->raw() / 100);
+  return true;
+}
+
+bool LinijeObracunaModel::saberiRedove(const QStringList& polja, int mestoPoreza, int mestoUplacenog,
+                                       std::vector<std::optional<Money>>& poPoljima,
+                                       std::optional<Money>& zaUplatu) const {
+  // The file keeps amounts as doubles (or whole numbers, or text), which
+  // Money reads through their shortest text and no SUM of SQL matches: the
+  // run's lines are read once, without order, and added as Money.
+  RowReader r;
+  if (!r.open(*m_konekcija,
+              QStringLiteral("SELECT Obracun.%1 FROM Obracun WHERE Obracun.Broj = ?")
+                  .arg(polja.join(QStringLiteral(", Obracun."))),
+              {m_broj}))
+    return false;
+  const size_t poljaBroj = static_cast<size_t>(polja.size());
+  std::vector<Money> zbirovi(poljaBroj);
+  Money porez;
+  int linija = 0;
+  while (r.next()) {
+    ++linija;
+    for (size_t i = 0; i < poljaBroj; ++i)
+      if (const std::optional<Money> m = r.amount(static_cast<int>(i))) zbirovi[i] += *m;
+    if (mestoPoreza >= 0)
+      porez += PorezZaUplatu(r.amount(mestoPoreza), mestoUplacenog >= 0 ? r.amount(mestoUplacenog) : std::nullopt);
+  }
+  // Lines added or deleted on another workstation meanwhile: the lines shown are summed one by one.
+  if (r.failed() || linija != m_brojLinija) return false;
+  for (size_t i = 0; i < poljaBroj; ++i) poPoljima[i] = zbirovi[i];
+  if (mestoPoreza >= 0) zaUplatu = porez;
   return true;
 }
 

@@ -157,8 +157,8 @@ class LinijeObracunaModel : public QAbstractTableModel {
   /// Empties every footer.
   void ObrisiZbirove();
   /// Sums the numeric columns into their footers; with more than 1000 lines
-  /// it asks first, and No leaves the numeric footers at 0. The lines are
-  /// read by ranges for it, none of them kept.
+  /// it asks first, and No leaves the numeric footers at 0. The run's lines
+  /// are read once for it (by ranges, when changed meanwhile), none kept.
   void SaberiKoloneObracuna();
 
   /// The value of a cell as a number (Null, text and missing fields give none).
@@ -278,14 +278,23 @@ class LinijeObracunaModel : public QAbstractTableModel {
   /// How a number of numeric column `kolona` is shown, written into `tekst`.
   static void tekstBroja(Money broj, int kolona, QString& tekst);
   /// The sums of the numeric columns with a field `zbirovi` has (and of the
-  /// tax to pay, when `zaUplatu`) by one grouped query of the run's lines on
-  /// the server, each where that query is sure to give what adding the lines
-  /// one by one gives, to the ten-thousandth: the others are left as they
-  /// are and false is given for them in `tacne`. False for the embedded
-  /// file, when the query failed and when the run no longer has as many
-  /// lines as are shown.
+  /// tax to pay, when `zaUplatu`) by one reading of the run's lines, each
+  /// where it is sure to give what adding the lines shown one by one gives,
+  /// to the ten-thousandth: the others are left as they are and false is
+  /// given for them in `tacne`. False when the reading failed and when the
+  /// run no longer has as many lines as are shown.
   bool saberiUBazi(std::vector<std::optional<Money>>& zbirovi, std::optional<Money>* zaUplatu,
                    std::vector<bool>& tacne) const;
+  /// On the server: the sums of the fields `polja` of the run's lines by one
+  /// grouped query, each in `poPoljima` where exact (a double's is not), and
+  /// of the tax to pay (the tax and the tax paid being the fields at
+  /// `mestoPoreza` and `mestoUplacenog`, -1 for none) where those are.
+  bool saberiGrupisano(const QStringList& polja, int mestoPoreza, int mestoUplacenog,
+                       std::vector<std::optional<Money>>& poPoljima, std::optional<Money>& zaUplatu) const;
+  /// In the file: the same sums, every one of them, by the run's lines read
+  /// once and added as Money.
+  bool saberiRedove(const QStringList& polja, int mestoPoreza, int mestoUplacenog,
+                    std::vector<std::optional<Money>>& poPoljima, std::optional<Money>& zaUplatu) const;
   /// The value of column `kolona` in row `i` of `rs`, whose fields `mesta` finds.
   static QVariant vrednostIz(const Recordset& rs, int i, int kolona, const MestaPolja& mesta);
   /// What keeps a line's unsaved cells over a new reading of the run: the

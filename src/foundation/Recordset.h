@@ -341,6 +341,10 @@ class RowReader {
   bool failed() const { return m_failed; }
   /// A value of the current row by column.
   QVariant value(int column) const;
+  /// An amount of the current row by column, as Money::fromVariant reads
+  /// value(column), a number of the embedded file read without a variant
+  /// made of it; nullopt for a null and what is no number.
+  std::optional<Money> amount(int column) const;
   /// The day of a date of the current row by column, read from the stored
   /// text without making a local date and time of it first (which asks the
   /// system for its time zone each time); nullopt for an empty value or one
@@ -350,6 +354,9 @@ class RowReader {
  private:
   Connection* m_connection = nullptr;
   std::unique_ptr<QSqlQuery> m_query;  // SQLite: read row by row
+  // SQLite from the first row on: the query's statement, stepped and read
+  // directly; null again once its last row has gone (m_started then tells).
+  sqlite3_stmt* m_statement = nullptr;
   std::vector<QMetaType::Type> m_dateColumns;
   mutable std::vector<QHash<QString, QVariant>> m_datesRead;
   Recordset m_rows;  // elsewhere: all rows, read first

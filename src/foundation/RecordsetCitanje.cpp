@@ -69,6 +69,13 @@ QMetaType::Type sqliteDeclaredDateType(const QSqlQuery& query, int column) {
   return type == QMetaType::QDate || type == QMetaType::QDateTime ? type : QMetaType::UnknownType;
 }
 
+// A failed step of an SQLite statement, recorded as the driver words it.
+void recordStepError(Connection& connection, sqlite3_stmt* statement) {
+  sqlite3* db = sqlite3_db_handle(statement);
+  connection.recordError(QSqlError(QStringLiteral("Unable to fetch row"), QString::fromUtf8(sqlite3_errmsg(db)),
+                                   QSqlError::ConnectionError, QString::number(sqlite3_errcode(db))));
+}
+
 // A value of the current row of an SQLite statement as the Qt driver gives it
 // (exact decimals asked for): whole numbers as 64-bit, other numbers as
 // double, null as a null text, text as text, anything else as bytes.
@@ -201,9 +208,7 @@ bool Recordset::readRows(Connection& connection, const QString& sql, const QVari
         keepSqliteRow(statement, m_store.rowCount() - 1, dateColumns, datesShared);
       }
       if (step != SQLITE_DONE && step != SQLITE_ROW) {
-        sqlite3* db = sqlite3_db_handle(statement);
-        connection.recordError(QSqlError(QStringLiteral("Unable to fetch row"), QString::fromUtf8(sqlite3_errmsg(db)),
-                                         QSqlError::ConnectionError, QString::number(sqlite3_errcode(db))));
+        recordStepError(connection, statement);
         return false;
       }
     }
@@ -447,6 +452,7 @@ RowReader::~RowReader() = default;
 
 bool RowReader::open(Connection& connection, const QString& sql, const QVariantList& params) {
   m_connection = &connection;
+  m_statement = nullptr;
   m_started = false;
   m_failed = false;
   if (connection.kind() != DbKind::Embedded) return m_rows.open(connection, sql, params);
@@ -478,7 +484,26 @@ bool RowReader::next() {
     m_started = true;
     return m_rows.isOpen() && !m_rows.eof();
   }
-  if (m_query->next()) return true;
+  // The driver holds the first row from exec, and the statement stands on
+  // it; the rest are stepped straight from the statement and read from it,
+  // as Recordset::open reads them, without the driver's row of variants.
+  if (m_statement != nullptr) {
+    const int step = sqlite3_step(m_statement);
+    if (step == SQLITE_ROW) return true;
+    if (step != SQLITE_DONE) {
+      m_failed = true;
+      recordStepError(*m_connection, m_statement);
+    }
+    m_statement = nullptr;
+    return false;
+  }
+  // Stepped past its end, the statement would start again.
+  if (m_started) return false;
+  if (m_query->next()) {
+    m_statement = sqliteStatement(*m_query);
+    m_started = m_statement != nullptr;
+    return true;
+  }
   if (m_query->lastError().isValid()) {
     m_failed = true;
     m_connection->recordError(m_query->lastError());
@@ -497,8 +522,9 @@ QString RowReader::fieldName(int column) const {
 QVariant RowReader::value(int column) const {
   if (!m_query) return m_rows.value(column);
   if (column < 0 || column >= static_cast<int>(m_dateColumns.size())) return {};
+  if (m_started && m_statement == nullptr) return {};
   const QMetaType::Type type = m_dateColumns[static_cast<size_t>(column)];
-  const QVariant stored = m_query->value(column);
+  const QVariant stored = m_statement != nullptr ? sqliteValue(m_statement, column) : m_query->value(column);
   return type == QMetaType::UnknownType ? stored
                                         : storedDateOnce(stored, type, m_datesRead[static_cast<size_t>(column)]);
 }
@@ -506,7 +532,31 @@ QVariant RowReader::value(int column) const {
 std::optional<QDate> RowReader::date(int column) const {
   if (!m_query) return kaoDatum(m_rows.value(column));
   if (column < 0 || column >= static_cast<int>(m_dateColumns.size())) return std::nullopt;
-  return kaoDatum(m_query->value(column));
+  if (m_started && m_statement == nullptr) return std::nullopt;
+  return kaoDatum(m_statement != nullptr ? sqliteValue(m_statement, column) : m_query->value(column));
+}
+
+std::optional<Money> RowReader::amount(int column) const {
+  // A number as Money::fromVariant reads one, without the variant (a whole
+  // number beyond Money's range is none); a null is no amount; anything
+  // else, and a date's column, through value().
+  if (m_statement != nullptr && column >= 0 && column < static_cast<int>(m_dateColumns.size()) &&
+      m_dateColumns[static_cast<size_t>(column)] == QMetaType::UnknownType) {
+    switch (sqlite3_column_type(m_statement, column)) {
+      case SQLITE_INTEGER: {
+        std::int64_t raw = 0;
+        if (__builtin_mul_overflow(sqlite3_column_int64(m_statement, column), Money::kScale, &raw)) return std::nullopt;
+        return Money::fromRaw(raw);
+      }
+      case SQLITE_FLOAT:
+        return Money::fromDouble(sqlite3_column_double(m_statement, column));
+      case SQLITE_NULL:
+        return std::nullopt;
+      default:
+        break;
+    }
+  }
+  return Money::fromVariant(value(column));
 }
 
 }  // namespace orsek

@@ -391,10 +391,10 @@ TEST_P(LinijeIzMalogKesa, SumsAndWholeColumnsReadTheRunByRangesKeepingNoLine) {
   EXPECT_EQ(linije.procitanihLinija(), 0);
 }
 
-// The footers of a run read by ranges come from one grouped query; they must
-// show, to the cent, what adding the lines one by one shows (the whole lines
-// held). Each line: code, gross, net, tax, tax paid; every line's holiday
-// bonus is empty.
+// The footers of a run read by ranges come from one reading of the run (on
+// the server a grouped query); they must show, to the cent, what adding the
+// lines one by one shows (the whole lines held). Each line: code, gross, net,
+// tax, tax paid; every line's holiday bonus is empty.
 TEST_P(LinijeIzMalogKesa, GroupedSumsShowWhatTheLinesAddedOneByOneShow) {
   struct Linija {
     const char* radnik;
@@ -403,7 +403,8 @@ TEST_P(LinijeIzMalogKesa, GroupedSumsShowWhatTheLinesAddedOneByOneShow) {
   const QVariant nista;
   const auto m = [](const char* t) { return Money::parse(QString::fromLatin1(t))->toSqlValue(); };
   // What the file may hold beside what the program writes: more than four
-  // decimals, half a ten-thousandth, text.
+  // decimals, half a ten-thousandth, doubles a hair off a four-decimal
+  // amount, whole numbers, text.
   const bool fajl = kind() == DbKind::Embedded;
   const std::vector<Linija> redovi{
       // Tax to pay exactly half a cent either way: to the even cent.
@@ -418,6 +419,14 @@ TEST_P(LinijeIzMalogKesa, GroupedSumsShowWhatTheLinesAddedOneByOneShow) {
       {"0009", fajl ? QVariant(0.00015) : m("0.0002"), fajl ? QVariant(QStringLiteral("12x")) : nista, m("1.005"),
        m("0")},
       {"0010", fajl ? QVariant(1e-9) : m("0"), m("2.5"), m("-1.015"), m("0")},
+      // A hair above 0,3086; 2,005 a hair below: 5,495 to pay, to 5,50.
+      {"0011", fajl ? QVariant(0.1 + 0.2 + 0.0086) : m("0.3086"), fajl ? QVariant(0.00025) : m("0.0002"), m("7.5"),
+       fajl ? QVariant(2.005) : m("2.005")},
+      // Half a ten-thousandth each way, to the even one: -0,0002 and 1,0000
+      // (not -0,0003, which leaves the gross at ...,2050 and its footer a
+      // cent short). 3 less 0,0049999 (0,0050) is 2,995 to pay, to 3,00.
+      {"0012", fajl ? QVariant(-0.00025) : m("-0.0002"), fajl ? QVariant(1.00005) : m("1.0000"),
+       fajl ? QVariant(qlonglong{3}) : m("3"), fajl ? QVariant(0.0049999) : m("0.0050")},
   };
   ASSERT_TRUE(UpisiNovoZaglavlje(db(), zaglavlje(2, "2024", "06")));
   {
@@ -448,9 +457,10 @@ TEST_P(LinijeIzMalogKesa, GroupedSumsShowWhatTheLinesAddedOneByOneShow) {
   QStringList zbirovi;
   saberi("as written", zbirovi);
   if (HasFatalFailure()) return;
-  EXPECT_EQ(zbirovi[kolona("Bruto")], QStringLiteral("1.001.227,90"));
-  // 10,00 + 0,02 - 3,02 - 2,04 + 1,23 + 2,35 - 2,35 - 0,44 + 1,00 - 1,02
-  EXPECT_EQ(zbirovi[kKolonaPorezZaUplatu], QStringLiteral("5,73"));
+  // 1.001.228,2051 to the ten-thousandth.
+  EXPECT_EQ(zbirovi[kolona("Bruto")], QStringLiteral("1.001.228,21"));
+  // 10,00 + 0,02 - 3,02 - 2,04 + 1,23 + 2,35 - 2,35 - 0,44 + 1,00 - 1,02 + 5,50 + 3,00
+  EXPECT_EQ(zbirovi[kKolonaPorezZaUplatu], QStringLiteral("14,23"));
   EXPECT_EQ(zbirovi[kolona("Regres")], QStringLiteral("0,00"));
   EXPECT_EQ(zbirovi[kolona("Ime")], QString());
 
@@ -461,7 +471,7 @@ TEST_P(LinijeIzMalogKesa, GroupedSumsShowWhatTheLinesAddedOneByOneShow) {
                            {0.00005}));
   zbirovi.clear();
   saberi("half a ten-thousandth paid", zbirovi);
-  EXPECT_EQ(zbirovi[kKolonaPorezZaUplatu], QStringLiteral("5,73"));
+  EXPECT_EQ(zbirovi[kKolonaPorezZaUplatu], QStringLiteral("14,23"));
 }
 
 TEST_P(LinijeIzMalogKesa, AnEditOfALineWhoseBlockWasLetGoIsSavedAndShown) {
