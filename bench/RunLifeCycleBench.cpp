@@ -12,16 +12,19 @@
 // writes (the report's tax corrections, the contributions, the
 // recapitulation, the coefficients, the history, the UZ form, the OPD1 row,
 // the header's flag), in one transaction, then the headers read again; the
-// lines and the header deleted and the remaining run's lines read; the
+// lines and the header deleted and the remaining run's count and first
+// screen of the grid's fields read, as the main window shows it; the
 // footers' sums by the least work that gives them (see ObicanZbir). The
 // summary at the end gives the ratios (goal: at most 1.5).
 #include "BazaMerenja.h"
+#include "EkranLinija.h"
 #include "MerenjeProtivObicnog.h"
 #include "MesecMerenja.h"
 #include "ObicneNaredbe.h"
 #include "ProgramMerenja.h"
 #include "SirovoCitanje.h"
 #include "app/LinijeObracunaModel.h"
+#include "foundation/SqlIdentifier.h"
 #include "recap/PoglediIOPPD.h"
 
 #include <QSqlDriver>
@@ -197,9 +200,7 @@ class ObicanZbir {
       m_sql = QStringLiteral("SELECT %1 FROM Obracun WHERE Broj = ?").arg(polja.join(u',')).toStdString();
       // The program's own sqlite3 connection, as the server's floor takes the
       // program's session: the same pages cached serve both.
-      const QVariant veza = konekcija.database().driver()->handle();
-      if (veza.isValid() && qstrcmp(veza.typeName(), "sqlite3*") == 0)
-        m_sqlite = *static_cast<sqlite3* const*>(veza.constData());
+      m_sqlite = bench::sqliteVezaPrograma(konekcija);
     }
   }
   ObicanZbir(const ObicanZbir&) = delete;
@@ -289,7 +290,9 @@ class Baza : public bench::BazaMerenja {
       }
     m_kolone.push_back({kKolonaPorezZaUplatu, static_cast<int>(polja.size())});
     m_zbir = std::make_unique<ObicanZbir>(*m_db, polja << QStringLiteral("Porez") << QStringLiteral("UPlacenPorez"));
-    m_sirovo = std::make_unique<bench::SirovoCitanje>(*m_db);
+    m_sirovo = std::make_unique<bench::SirovoCitanje>(*m_db, bench::SirovoCitanje::Veza::Programova);
+    // After a delete the grid shows the run left: its count and first screen.
+    m_upitEkrana = bench::upitEkranaLinija(tableColumns(*m_db, QStringLiteral("Obracun")));
     if (linije.rowCount() != kLinija) return pad(QStringLiteral("the run has too few lines"));
     if (!program(Radnja::Zbir) || !obicno(Radnja::Zbir)) return false;
     // The floor's footers are the program's, or its time would say nothing.
@@ -358,7 +361,8 @@ class Baza : public bench::BazaMerenja {
         return izvrsi({QStringLiteral("BEGIN"), QStringLiteral("DELETE FROM Obracun WHERE Broj = ?"),
                        QStringLiteral("DELETE FROM Obracun0 WHERE Broj = ?"), QStringLiteral("COMMIT")},
                       2) &&
-               izvrsi({UpitLinijaObracuna()}, 1);
+               (bench::brojLinija(*m_sirovo) >= 0 || pad(QStringLiteral("the plain count failed"))) &&
+               (m_sirovo->procitaj(m_upitEkrana, {1}) >= 0 || pad(QStringLiteral("the plain screen's read failed")));
       case Radnja::Zbir:
         return m_zbir->saberi(1, m_zbirovi) || pad(QStringLiteral("the plain sums failed"));
     }
@@ -381,6 +385,7 @@ class Baza : public bench::BazaMerenja {
   std::unique_ptr<bench::SirovoCitanje> m_sirovo;
   std::unique_ptr<ObicnoZakljucenje> m_zakljucenje;
   std::unique_ptr<ObicanZbir> m_zbir;
+  QString m_upitEkrana;     ///< the grid's fields of the first screen of a run
   bool m_ociscena = false;  ///< the lines' table vacuumed before the sums
   std::vector<Money> m_zbirovi;
   /// The summed columns, each with the place of its sum among the plain ones.

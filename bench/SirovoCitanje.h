@@ -26,6 +26,7 @@
 #include "foundation/PostgresTekst.h"
 
 #include <QSqlDatabase>
+#include <QSqlDriver>
 
 #include <libpq-fe.h>
 #include <sqlite3.h>
@@ -44,6 +45,16 @@ namespace orsek::bench {
 /// other's process happened to run.
 inline PGconn* sesijaPrograma(const Connection& konekcija) {
   return postgres::postgresHandle(konekcija);
+}
+
+/// The sqlite3 connection of a program's embedded connection, on which a
+/// floor that writes runs its statements too: a second connection would find
+/// its page cache stale after every write of the program's, and pay for
+/// reading the pages again. Null when the driver gives none.
+inline sqlite3* sqliteVezaPrograma(const Connection& konekcija) {
+  const QVariant veza = konekcija.database().driver()->handle();
+  return veza.isValid() && qstrcmp(veza.typeName(), "sqlite3*") == 0 ? *static_cast<sqlite3* const*>(veza.constData())
+                                                                     : nullptr;
 }
 
 /// A plain writer to the database of a program's connection: through a
@@ -85,6 +96,16 @@ class SirovoCitanje {
       sqlite3_busy_timeout(m_sqlite, 5000);
     }
   }
+  /// Which connection a plain reader of a program's database reads on.
+  enum class Veza { Druga, Programova };
+  /// A plain reader on the program's own connection (sqlite3 or libpq): for
+  /// a floor that writes and then reads, as the program does on its own.
+  SirovoCitanje(const Connection& konekcija, Veza veza) : SirovoCitanje(konekcija) {
+    if (veza == Veza::Druga || m_server) return;
+    if (m_sqlite != nullptr) sqlite3_close(m_sqlite);
+    m_sqlite = sqliteVezaPrograma(konekcija);
+    m_svojSqlite = false;
+  }
   /// A reader with connections of its own to the database the connection
   /// string names, as a plain program opens it: sqlite3 read-only, or libpq
   /// (the server, port, database and user of the string).
@@ -105,7 +126,7 @@ class SirovoCitanje {
   ~SirovoCitanje() {
     PQclear(m_rezultat);
     if (m_svojPg != nullptr) PQfinish(m_svojPg);
-    if (m_sqlite != nullptr) sqlite3_close(m_sqlite);
+    if (m_sqlite != nullptr && m_svojSqlite) sqlite3_close(m_sqlite);
   }
   SirovoCitanje(const SirovoCitanje&) = delete;
   SirovoCitanje& operator=(const SirovoCitanje&) = delete;
@@ -309,6 +330,7 @@ class SirovoCitanje {
   PGresult* m_rezultat = nullptr;  // the last server read, kept as libpq gives it
   size_t m_bajtova = 0;
   sqlite3* m_sqlite = nullptr;
+  bool m_svojSqlite = true;  ///< m_sqlite opened here, closed with the reader
   // The last SQLite read, row after row: each value's kind, its number or
   // text place, and the bytes of its texts.
   std::vector<unsigned char> m_vrste;

@@ -49,7 +49,9 @@
 #                    then that recapitulation, the OZ lines and coefficients, the
 #                    month's history, UZ and OPD1 rows written in one
 #                    transaction, the headers read again
-#   run: delete      the run's header deleted, its lines going with it
+#   run: delete      the run's header deleted, its lines going with it, then
+#                    the run left counted and its first screen's grid fields
+#                    read
 #   run: column sums the same footers by the least work that gives them: on
 #                    PostgreSQL one grouped SELECT of the sums of the grid's
 #                    numeric columns and of each line's tax to pay rounded to
