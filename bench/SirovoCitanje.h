@@ -84,10 +84,19 @@ class SirovPisac {
 /// sqlite3 connection, opened once, or libpq on the program's session.
 class SirovoCitanje {
  public:
-  explicit SirovoCitanje(const Connection& konekcija) : m_server(konekcija.kind() == DbKind::Server) {
+  /// Which connection a plain reader of a program's database reads on: a
+  /// second sqlite3 connection of its own, or the program's own (for a floor
+  /// that writes and then reads, as the program does on its own). On the
+  /// server it is always the program's session.
+  enum class Veza { Druga, Programova };
+  explicit SirovoCitanje(const Connection& konekcija, Veza veza = Veza::Druga)
+      : m_server(konekcija.kind() == DbKind::Server) {
     const QSqlDatabase db = konekcija.database();
     if (m_server) {
       m_pg = sesijaPrograma(konekcija);
+    } else if (veza == Veza::Programova) {
+      m_sqlite = sqliteVezaPrograma(konekcija);
+      m_svojSqlite = false;
     } else if (sqlite3_open_v2(db.databaseName().toUtf8().constData(), &m_sqlite, SQLITE_OPEN_READWRITE, nullptr) !=
                SQLITE_OK) {
       sqlite3_close(m_sqlite);
@@ -95,16 +104,6 @@ class SirovoCitanje {
     } else {
       sqlite3_busy_timeout(m_sqlite, 5000);
     }
-  }
-  /// Which connection a plain reader of a program's database reads on.
-  enum class Veza { Druga, Programova };
-  /// A plain reader on the program's own connection (sqlite3 or libpq): for
-  /// a floor that writes and then reads, as the program does on its own.
-  SirovoCitanje(const Connection& konekcija, Veza veza) : SirovoCitanje(konekcija) {
-    if (veza == Veza::Druga || m_server) return;
-    if (m_sqlite != nullptr) sqlite3_close(m_sqlite);
-    m_sqlite = sqliteVezaPrograma(konekcija);
-    m_svojSqlite = false;
   }
   /// A reader with connections of its own to the database the connection
   /// string names, as a plain program opens it: sqlite3 read-only, or libpq
