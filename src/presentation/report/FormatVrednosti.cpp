@@ -34,7 +34,10 @@ bool jeDatum(const QVariant& v) {
 }  // namespace
 
 QString formatirajVrednost(const QVariant& vrednost, const QString& format) {
-  return FormatPolja(format).tekst(vrednost);
+  // A value without a format (every operand that an expression joins into
+  // a text) is shown by one format read once, not read again for each.
+  static const FormatPolja bezFormata;
+  return format.isEmpty() ? bezFormata.tekst(vrednost) : FormatPolja(format).tekst(vrednost);
 }
 
 FormatPolja::FormatPolja(const QString& format) : m_obrazac(format.trimmed()) {

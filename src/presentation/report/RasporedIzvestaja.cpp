@@ -375,6 +375,12 @@ namespace {
 
 using IzracunataSekcija = RasporedIzvestaja::IzracunataSekcija;
 
+/// Whether a text breaks its line. A field's text is short: a plain pass
+/// over its characters costs less than the general search.
+bool imaPrelomReda(const QString& tekst) {
+  return std::find(tekst.cbegin(), tekst.cend(), u'\n') != tekst.cend();
+}
+
 /// The texts and heights of a section's fields into `izr`, whose memory
 /// serves placement after placement.
 template <class Tekst>
@@ -465,7 +471,7 @@ void RasporedIzvestaja::postavi(const PrevedenaSekcija& s, const IzracunataSekci
       continue;
     if (!pp.izgled) pp.izgled = izgledPolja(pp);
     if (*pp.izgled < 0) continue;
-    const bool prelom = p.vrsta == VrstaPoljaIzvestaja::Tekst && (p.raste || izr.tekstovi[i].contains(u'\n'));
+    const bool prelom = p.vrsta == VrstaPoljaIzvestaja::Tekst && (p.raste || imaPrelomReda(izr.tekstovi[i]));
     const PrevedenoPolje::Mesto mesto{0, x + p.levo, y + p.gore, izr.visine[i], prelom};
     if (!pp.mesto || pp.mesto->levo != mesto.levo || pp.mesto->gore != mesto.gore || pp.mesto->visina != mesto.visina ||
         pp.mesto->prelom != mesto.prelom) {
