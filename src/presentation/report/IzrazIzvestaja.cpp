@@ -437,6 +437,18 @@ class Parser {
 
 QVariant racunaj(const Cvor& c, const KontekstIzraza& k);
 
+/// The value of a field node in the context's row, where the rows keep it;
+/// its column is looked up once for the rows it is read from.
+const QVariant& vrednostPolja(const Cvor& c, const KontekstIzraza& k) {
+  static const QVariant prazna;
+  if (k.podaci == nullptr) return prazna;
+  if (c.podaciKesa != k.podaci) {
+    c.podaciKesa = k.podaci;
+    c.kolona = k.podaci->kolona(c.ime);
+  }
+  return k.podaci->vrednost(k.red, c.kolona);
+}
+
 QVariant agregat(const Cvor& c, const KontekstIzraza& k) {
   KontekstIzraza redKontekst = k;
   if (c.op == Op::Count) {
@@ -539,14 +551,8 @@ QVariant racunaj(const Cvor& c, const KontekstIzraza& k) {
   switch (c.vrsta) {
     case Cvor::Vrsta::Konstanta:
       return c.konstanta;
-    case Cvor::Vrsta::Polje: {
-      if (k.podaci == nullptr) return {};
-      if (c.podaciKesa != k.podaci) {
-        c.podaciKesa = k.podaci;
-        c.kolona = k.podaci->kolona(c.ime);
-      }
-      return k.podaci->vrednost(k.red, c.kolona);
-    }
+    case Cvor::Vrsta::Polje:
+      return vrednostPolja(c, k);
     case Cvor::Vrsta::Funkcija:
       return funkcija(c, k);
     case Cvor::Vrsta::Minus: {
@@ -615,6 +621,10 @@ std::shared_ptr<const IzrazIzvestaja> IzrazIzvestaja::prevedi(const QString& tek
 
 QVariant IzrazIzvestaja::izracunaj(const KontekstIzraza& kontekst) const {
   return racunaj(*m_koren, kontekst);
+}
+
+const QVariant* IzrazIzvestaja::samoPolje(const KontekstIzraza& kontekst) const {
+  return m_koren->vrsta == Cvor::Vrsta::Polje ? &vrednostPolja(*m_koren, kontekst) : nullptr;
 }
 
 namespace {

@@ -46,6 +46,10 @@ class IzrazIzvestaja {
   /// The value for the context: text, a whole number, an amount (Money), a
   /// date, or null (unknown field, failed arithmetic such as division by zero).
   QVariant izracunaj(const KontekstIzraza& kontekst) const;
+  /// For an expression that is one field alone: that field's value in the
+  /// context's row, where the rows keep it (valid until they change), the
+  /// value izracunaj() gives without a copy of it. Null for any other expression.
+  const QVariant* samoPolje(const KontekstIzraza& kontekst) const;
 
   /// The expression as written.
   const QString& tekst() const { return m_tekst; }

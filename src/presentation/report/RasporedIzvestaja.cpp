@@ -353,7 +353,9 @@ QString RasporedIzvestaja::tekstPolja(const PrevedenoPolje& p, const KontekstIzr
   const PoljeIzvestaja& polje = *p.polje;
   QString tekst;
   if (p.izraz) {
-    tekst = p.format.tekst(p.izraz->izracunaj(k));
+    // Most fields show one column as it stands: its value is formatted where the rows keep it.
+    const QVariant* polje = p.izraz->samoPolje(k);
+    tekst = polje != nullptr ? p.format.tekst(*polje) : p.format.tekst(p.izraz->izracunaj(k));
   } else if (p.slovima) {
     const auto iznos = [&](const std::shared_ptr<const IzrazIzvestaja>& izraz) {
       if (!izraz) return Money();

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <optional>
+
 namespace orsek {
 namespace {
 
@@ -53,6 +56,41 @@ TEST(IzrazIzvestaja, ExpressionsOverTheCurrentRowAndTheRange) {
   for (const Slucaj& s : slucajevi)
     EXPECT_EQ(tekst(QString::fromLatin1(s.izraz), k), QString::fromUtf8(s.rezultat)) << s.izraz;
   EXPECT_EQ(tekst(QStringLiteral("Ime & \" od \" & Pages"), k), QStringLiteral("Bojan od ") + kUkupnoStrana);
+}
+
+TEST(IzrazIzvestaja, AFieldAloneIsReadInPlaceAsItsValue) {
+  const PodaciIzvestaja p = podaci();
+  // The same names in another order: a column found in the first rows must
+  // not be taken for the second.
+  const PodaciIzvestaja drugi({QStringLiteral("Sati"), QStringLiteral("Ime")}, {{40, QStringLiteral("Dara")}});
+  const KontekstIzraza konteksti[] = {{&p, 1, 0, 3, 1}, {&drugi, 0, 0, 1, 1}, {&p, 2, 0, 3, 1}, {nullptr, 0, 0, 0, 1}};
+  struct Slucaj {
+    const char* izraz;
+    /// The value read in each context; none for an expression that is no field alone.
+    std::optional<std::array<const char*, 4>> vrednosti;
+  };
+  const Slucaj slucajevi[] = {
+      {"Ime", {{"Bojan", "Dara", "Ceca", ""}}},
+      {"[SATI]", {{"80", "40", "8", ""}}},
+      {"(Ime)", {{"Bojan", "Dara", "Ceca", ""}}},
+      {"NemaPolja", {{"", "", "", ""}}},
+      {"Ime & \"\"", std::nullopt},
+      {"-Sati", std::nullopt},
+      {"Format(Sati, \"0\")", std::nullopt},
+      {"\"Ime\"", std::nullopt},
+  };
+  for (const Slucaj& s : slucajevi) {
+    QString greska;
+    const auto izraz = IzrazIzvestaja::prevedi(QString::fromLatin1(s.izraz), greska);
+    ASSERT_TRUE(izraz) << s.izraz;
+    for (size_t i = 0; i < std::size(konteksti); ++i) {
+      const QVariant* polje = izraz->samoPolje(konteksti[i]);
+      ASSERT_EQ(polje != nullptr, s.vrednosti.has_value()) << s.izraz;
+      if (polje != nullptr) {
+        EXPECT_EQ(polje->toString(), QLatin1String((*s.vrednosti)[i])) << s.izraz << " in context " << i;
+      }
+    }
+  }
 }
 
 TEST(IzrazIzvestaja, MalformedExpressionsAreRefusedWithAReason) {
