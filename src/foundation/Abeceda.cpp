@@ -54,18 +54,26 @@ bool RegistrujAbeceduSqlite(sqlite3* baza) {
                                      nullptr) == SQLITE_OK;
 }
 
-bool PostaviAbeceduNaServeru(Connection& konekcija) {
-  const QString postoji =
-      QStringLiteral("SELECT COUNT(*) FROM pg_collation WHERE collname = ? AND pg_collation_is_visible(oid)");
-  const std::optional<QVariant> ima = konekcija.scalar(postoji, {kSqlAbeceda});
-  if (!ima) return false;
-  if (ima->toInt() > 0) return true;
+QString SqlImaAbecedu() {
+  // The name is the program's own constant, a plain lower-case word.
+  return QStringLiteral("(SELECT COUNT(*) FROM pg_collation WHERE collname = '%1' AND pg_collation_is_visible(oid))")
+      .arg(kSqlAbeceda);
+}
+
+bool PostaviAbeceduNaServeru(Connection& konekcija, std::optional<bool> ima) {
+  const QString postoji = QStringLiteral("SELECT ") + SqlImaAbecedu();
+  if (!ima) {
+    const std::optional<QVariant> procitano = konekcija.scalar(postoji);
+    if (!procitano) return false;
+    ima = procitano->toInt() > 0;
+  }
+  if (*ima) return true;
   // Two workstations may make it at once: the one that comes second finds it.
   if (konekcija.execute(QStringLiteral("CREATE COLLATION IF NOT EXISTS %1 (provider = icu, locale = '%2')")
                             .arg(kSqlAbeceda, QString::fromLatin1(kJezik))))
     return true;
   const Connection::Failure greska = konekcija.lastFailure();
-  const std::optional<QVariant> sada = konekcija.scalar(postoji, {kSqlAbeceda});
+  const std::optional<QVariant> sada = konekcija.scalar(postoji);
   if (sada && sada->toInt() > 0) return true;
   konekcija.restoreFailure(greska);
   return false;

@@ -12,6 +12,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <optional>
+
 struct sqlite3;
 
 namespace orsek {
@@ -38,6 +40,13 @@ bool RegistrujAbeceduSqlite(sqlite3* baza);
 /// Makes the collation in the server database of the connection when it is
 /// not there yet. False when it is missing and cannot be made (the server has
 /// no ICU, the user may not create objects); the connection's errors say why.
-bool PostaviAbeceduNaServeru(Connection& konekcija);
+/// `ima`: whether it is there, when the caller has already looked
+/// (SqlImaAbecedu); the look is then not made again.
+bool PostaviAbeceduNaServeru(Connection& konekcija, std::optional<bool> ima = std::nullopt);
+
+/// An SQL expression of the server, without bound values, that is 1 when the
+/// collation is in the connection's database and 0 when it is not, so that
+/// the look can go into a statement with others.
+QString SqlImaAbecedu();
 
 }  // namespace orsek

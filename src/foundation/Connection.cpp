@@ -164,6 +164,51 @@ bool Connection::configureDriver(QSqlDatabase& db, OpenMode mode) {
   return false;
 }
 
+namespace {
+
+// The same settings, one statement each, for a server that refuses one of
+// them together with the others.
+bool pripremiSesijuPoKoraku(Connection& c) {
+  // A server without the compiling has nothing to turn off.
+  if (!c.execute(QStringLiteral("SET jit = off"))) c.clearErrors();
+  if (!c.execute(QStringLiteral("SET cursor_tuple_fraction = 1"))) c.clearErrors();
+  if (!c.execute(QStringLiteral("SET lock_timeout = %1").arg(kCekanjeNaZakljucavanjeMs))) {
+    c.close();
+    return false;
+  }
+  if (!PostaviAbeceduNaServeru(c)) c.clearErrors();
+  return true;
+}
+
+// The settings every server session of the program works with:
+// - the server compiles a statement it estimates costly before it runs it;
+//   this program's statements work on one month's rows, and over a large
+//   month the compiling takes seconds that the run never gives back;
+// - every cursor the program opens is read to its end, so the server plans
+//   for the whole result, not for its first tenth: such a plan scans the
+//   table from its start, and a run's lines lie after every closed month's;
+// - a row another workstation holds is waited for a bounded time, then the
+//   user is told (kPodaciZauzeti) instead of the window freezing.
+// Together with the look for the alphabet they cost one round trip of the
+// start-up instead of four.
+bool pripremiSesijuServera(Connection& c) {
+  const std::optional<QVariant> abeceda = c.scalar(
+      QStringLiteral("SELECT %1, set_config('jit', 'off', false), set_config('cursor_tuple_fraction', '1', false), "
+                     "set_config('lock_timeout', '%2', false)")
+          .arg(SqlImaAbecedu())
+          .arg(kCekanjeNaZakljucavanjeMs));
+  if (!abeceda) {
+    c.clearErrors();
+    return pripremiSesijuPoKoraku(c);
+  }
+  // Names are ordered by the program's alphabet on the server as in its
+  // grids; a server that cannot hold it still opens, unsorted by it.
+  if (!PostaviAbeceduNaServeru(c, abeceda->toInt() > 0)) c.clearErrors();
+  return true;
+}
+
+}  // namespace
+
 bool Connection::open(OpenMode mode) {
   clearErrors();
   if (isOpen()) return true;
@@ -210,25 +255,7 @@ bool Connection::open(OpenMode mode) {
     // Nothing is written into a company file before its pages have been read.
     PostaviStrazuUpisa(database(), ConnectionString(m_connectionString).dataSource());
   }
-  // The server compiles a statement it estimates costly before it runs it;
-  // this program's statements work on one month's rows, and over a large
-  // month the compiling takes seconds that the run never gives back. A
-  // server without it has nothing to turn off.
-  if (m_kind == DbKind::Server && !execute(QStringLiteral("SET jit = off"))) clearErrors();
-  // Every cursor the program opens is read to its end, so the server plans
-  // for the whole result, not for its first tenth: such a plan scans the
-  // table from its start, and a run's lines lie after every closed month's.
-  if (m_kind == DbKind::Server && !execute(QStringLiteral("SET cursor_tuple_fraction = 1"))) clearErrors();
-  // A row another workstation holds is waited for a bounded time, then the
-  // user is told (kPodaciZauzeti) instead of the window freezing.
-  if (m_kind == DbKind::Server && !execute(QStringLiteral("SET lock_timeout = %1").arg(kCekanjeNaZakljucavanjeMs))) {
-    close();
-    return false;
-  }
-  // Names are ordered by the program's alphabet on the server as in its
-  // grids; a server that cannot hold it still opens, unsorted by it.
-  if (m_kind == DbKind::Server && !PostaviAbeceduNaServeru(*this)) clearErrors();
-  return true;
+  return m_kind != DbKind::Server || pripremiSesijuServera(*this);
 }
 
 bool Connection::sessionLost() const {

@@ -1,3 +1,4 @@
+#include "foundation/Abeceda.h"
 #include "foundation/FormatPrograma.h"
 #include "foundation/Money.h"
 #include "foundation/PostgresTekst.h"
@@ -957,6 +958,30 @@ TEST_P(DatabaseLayer, AStatementEstimatedCostlyRunsWithoutBeingCompiledFirst) {
   while (plan.next()) redovi << plan.value(0).toString();
   ASSERT_FALSE(redovi.isEmpty());
   EXPECT_FALSE(redovi.join(u'\n').contains(QStringLiteral("JIT"))) << redovi.join(u'\n').toStdString();
+}
+
+// Each new server session has the program's settings and the alphabet,
+// whether the database held the alphabet already or the opening made it.
+TEST_P(DatabaseLayer, ANewServerSessionHasTheProgramsSettingsAndAlphabet) {
+  if (kind() != DbKind::Server) GTEST_SKIP() << "only a server session has settings of its own";
+  const struct {
+    const char* opis;
+    bool bezAbecede;
+  } slucajevi[] = {{"the alphabet dropped before the opening", true}, {"the alphabet already there", false}};
+  for (const auto& s : slucajevi) {
+    SCOPED_TRACE(s.opis);
+    if (s.bezAbecede) izvrsi(QStringLiteral("DROP COLLATION IF EXISTS ") + kSqlAbeceda);
+    Connection sesija(connectionString());
+    ASSERT_TRUE(sesija.open()) << sesija.lastErrorText().toStdString();
+    const std::pair<const char*, const char*> podesavanja[] = {
+        {"jit", "off"}, {"cursor_tuple_fraction", "1"}, {"lock_timeout", "5s"}};
+    for (const auto& [ime, ocekivano] : podesavanja)
+      EXPECT_EQ(sesija.scalar(QStringLiteral("SHOW ") + QLatin1String(ime))->toString(), QLatin1String(ocekivano))
+          << ime;
+    EXPECT_EQ(sesija.scalar(QStringLiteral("SELECT ") + SqlImaAbecedu())->toInt(), 1);
+    EXPECT_EQ(sesija.scalar(QStringLiteral("SELECT 'Č' < 'D' COLLATE ") + kSqlAbeceda)->toBool(), true)
+        << "the alphabet orders by its letters";
+  }
 }
 
 TEST_P(DatabaseLayer, TransactionRollsBackUnlessCommitted) {
