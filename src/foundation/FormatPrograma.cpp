@@ -88,14 +88,25 @@ char16_t* iznosUnazad(char16_t* kraj, std::uint64_t apsolutan, bool minus, int d
   const auto skala = static_cast<std::uint64_t>(Money::kScale);
   char16_t* pocetak = kraj;
   if (decimala > 0) {
-    // The four decimals as two pairs, of which the first `decimala` digits
-    // are shown.
+    // The first `decimala` of the four decimals, in pairs where they come
+    // in pairs.
     const auto ostatak = static_cast<std::uint32_t>(apsolutan % skala);
-    char16_t cetiri[4];
-    dveCifre(cetiri, ostatak / 100);
-    dveCifre(cetiri + 2, ostatak % 100);
     pocetak -= decimala;
-    std::memcpy(pocetak, cetiri, static_cast<size_t>(decimala) * sizeof(char16_t));
+    switch (decimala) {
+      case 1:
+        *pocetak = static_cast<char16_t>(u'0' + ostatak / 1000);
+        break;
+      case 2:
+        dveCifre(pocetak, ostatak / 100);
+        break;
+      case 3:
+        triCifre(pocetak, ostatak / 10);
+        break;
+      default:
+        dveCifre(pocetak, ostatak / 100);
+        dveCifre(pocetak + 2, ostatak % 100);
+        break;
+    }
     *--pocetak = FormatPrograma::kDecimalniZarez;
   }
   pocetak = ceoDeoUnazad(pocetak, apsolutan / skala, grupisi);
