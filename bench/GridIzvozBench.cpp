@@ -6,7 +6,9 @@
 //   sqlite3 or libpq
 //   (goal: at most 1.5 times); and the same with the text of every cell (all
 //   860,000 of them) against the same SELECT with every value's text made
-//   (goal: at most 1.5 times as well);
+//   as plain C makes it and then as the UTF-16 text a Qt view paints (one
+//   QString, its memory used again for every cell) (goal: at most 1.5 times
+//   as well);
 // - the export: the grid's rows and columns taken as the grid's export takes
 //   them and written by ExportUExcel, against libxlsxwriter writing the same
 //   cells (values already in memory, one format per column) directly (goal:
@@ -172,6 +174,21 @@ size_t prikazVrednosti(PrikazKolone kolona, const bench::SirovoCitanje::Procitan
   return 0;
 }
 
+/// The UTF-8 text `tekst` as UTF-16 in `cilj`, whose memory serves again
+/// when no one else holds it: a character at a time while the text is ASCII,
+/// as the digits and marks of every number are, Qt's conversion otherwise.
+void uUtf16(const char* tekst, size_t duzina, QString& cilj) {
+  cilj.resize(static_cast<qsizetype>(duzina));
+  char16_t* znak = reinterpret_cast<char16_t*>(cilj.data());
+  for (size_t i = 0; i < duzina; ++i) {
+    if (static_cast<unsigned char>(tekst[i]) >= 0x80) {
+      cilj = QString::fromUtf8(tekst, static_cast<qsizetype>(duzina));
+      return;
+    }
+    znak[i] = static_cast<unsigned char>(tekst[i]);
+  }
+}
+
 /// A cell for the direct write: its kind and value as libxlsxwriter takes it.
 struct SiraCelija {
   enum class Vrsta { Prazna, Broj, Datum, Tekst } vrsta = Vrsta::Prazna;
@@ -226,20 +243,25 @@ class Merenje : public bench::BazaMerenja {
   }
 
   /// The floor of every cell's text: the rows read into memory, then the
-  /// text of every value as the grid shows it, made in a buffer of its own
-  /// and counted, as a plain C program shows a cell (a value shown as it is
-  /// is not copied). It must come to as many characters as the grid's texts.
+  /// text of every value as the grid shows it, made in a buffer of its own as
+  /// a plain C program makes it, and then the text a view is handed (a Qt
+  /// view paints only UTF-16 text, a QString) made of it in one QString whose
+  /// memory serves every cell, and counted. It must come to as many
+  /// characters as the grid's texts.
   bool selectIPrikaz() {
     if (!select()) return false;
-    size_t znakova = 0;
+    qsizetype znakova = 0;
     char tekst[32];
     const char* pocetak = nullptr;
+    QString zaPrikaz;
     m_sirovo->obidji([&](int kolona, const bench::SirovoCitanje::Procitano& v) {
-      znakova += prikazVrednosti(prikazKolone(kolona), v, tekst, pocetak);
-      // The text is made, not only counted: the program makes every text too.
-      benchmark::DoNotOptimize(pocetak);
+      const size_t duzina = prikazVrednosti(prikazKolone(kolona), v, tekst, pocetak);
+      if (duzina == 0) return;  // a cell that shows nothing is handed no text
+      uUtf16(pocetak, duzina, zaPrikaz);
+      znakova += zaPrikaz.size();
+      benchmark::DoNotOptimize(zaPrikaz.constData());
     });
-    m_znakovaObicno = static_cast<qsizetype>(znakova);
+    m_znakovaObicno = znakova;
     return true;
   }
 

@@ -65,6 +65,10 @@
 #   register         the register's SELECT read into memory
 #   grid             the SELECT read into memory; for every cell's text, each
 #                    value's text then made in a buffer as plain C shows it
+#                    and turned into the UTF-16 text a Qt view must be
+#                    handed (one QString whose memory serves every cell, as
+#                    the program's model keeps one), since no view paints
+#                    the C buffer
 #   company file opening  PRAGMA quick_check of the same company file (grown
 #                    to 1,000 MB of closed months) through plain sqlite3,
 #                    against the opening as start-up opens it and against the

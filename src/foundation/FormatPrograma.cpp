@@ -6,29 +6,55 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <cstring>
 
 namespace orsek {
 namespace {
 
+// The two digits of every number below a hundred, one after the other: a
+// pair of digits is copied at once rather than worked out digit by digit.
+constexpr auto kParoviCifara = [] {
+  std::array<char16_t, 200> parovi{};
+  for (int i = 0; i < 100; ++i) {
+    parovi[static_cast<size_t>(2 * i)] = static_cast<char16_t>(u'0' + i / 10);
+    parovi[static_cast<size_t>(2 * i + 1)] = static_cast<char16_t>(u'0' + i % 10);
+  }
+  return parovi;
+}();
+
+// The two digits of `vrednost` (below a hundred) at `cilj`.
+void dveCifre(char16_t* cilj, std::uint32_t vrednost) {
+  std::memcpy(cilj, &kParoviCifara[2 * vrednost], 2 * sizeof(char16_t));
+}
+
+// The three digits of `grupa` (below a thousand) at `cilj`.
+void triCifre(char16_t* cilj, std::uint32_t grupa) {
+  cilj[0] = static_cast<char16_t>(u'0' + grupa / 100);
+  dveCifre(cilj + 1, grupa % 100);
+}
+
 // Writes the digits of `vrednost` backwards from `kraj`, with a group mark
 // between thousands when asked; returns the new start.
 // Three digits at a time: the wide number is divided once for every three,
-// and the digits of a group come from a small number, each on its own.
+// and the digits of a group come from a small number in pairs.
 char16_t* ceoDeoUnazad(char16_t* kraj, std::uint64_t vrednost, bool grupisi) {
   while (vrednost >= 1000) {
     const auto grupa = static_cast<std::uint32_t>(vrednost % 1000);
     vrednost /= 1000;
     kraj -= 3;
-    kraj[0] = static_cast<char16_t>(u'0' + grupa / 100);
-    kraj[1] = static_cast<char16_t>(u'0' + grupa / 10 % 10);
-    kraj[2] = static_cast<char16_t>(u'0' + grupa % 10);
+    triCifre(kraj, grupa);
     if (grupisi) *--kraj = FormatPrograma::kGrupaHiljada;
   }
-  auto vodece = static_cast<std::uint32_t>(vrednost);
-  do {
-    *--kraj = static_cast<char16_t>(u'0' + vodece % 10);
-    vodece /= 10;
-  } while (vodece != 0);
+  const auto vodece = static_cast<std::uint32_t>(vrednost);
+  if (vodece >= 100) {
+    kraj -= 3;
+    triCifre(kraj, vodece);
+  } else if (vodece >= 10) {
+    kraj -= 2;
+    dveCifre(kraj, vodece);
+  } else {
+    *--kraj = static_cast<char16_t>(u'0' + vodece);
+  }
   return kraj;
 }
 
@@ -62,11 +88,24 @@ char16_t* iznosUnazad(char16_t* kraj, std::uint64_t apsolutan, bool minus, int d
   const auto skala = static_cast<std::uint64_t>(Money::kScale);
   char16_t* pocetak = kraj;
   if (decimala > 0) {
-    auto ostatak = static_cast<std::uint32_t>(apsolutan % skala);
-    for (int i = decimala; i < Money::kDecimals; ++i) ostatak /= 10;
-    for (int i = 0; i < decimala; ++i) {
-      *--pocetak = static_cast<char16_t>(u'0' + ostatak % 10);
-      ostatak /= 10;
+    // The first `decimala` of the four decimals, in pairs where they come
+    // in pairs.
+    const auto ostatak = static_cast<std::uint32_t>(apsolutan % skala);
+    pocetak -= decimala;
+    switch (decimala) {
+      case 1:
+        *pocetak = static_cast<char16_t>(u'0' + ostatak / 1000);
+        break;
+      case 2:
+        dveCifre(pocetak, ostatak / 100);
+        break;
+      case 3:
+        triCifre(pocetak, ostatak / 10);
+        break;
+      default:
+        dveCifre(pocetak, ostatak / 100);
+        dveCifre(pocetak + 2, ostatak % 100);
+        break;
     }
     *--pocetak = FormatPrograma::kDecimalniZarez;
   }
@@ -122,11 +161,6 @@ int decimalaSaDecimalama(std::uint64_t apsolutan) {
 QStringView tekstSaDecimalama(Money vrednost, MestoIznosa& mesto) {
   const std::uint64_t apsolutan = velicina(vrednost.raw());
   return tekstIznosa(apsolutan, vrednost.raw() < 0, decimalaSaDecimalama(apsolutan), true, mesto);
-}
-
-void dveCifre(char16_t* cilj, int vrednost) {
-  cilj[0] = static_cast<char16_t>(u'0' + vrednost / 10 % 10);
-  cilj[1] = static_cast<char16_t>(u'0' + vrednost % 10);
 }
 
 }  // namespace
@@ -230,12 +264,12 @@ QString FormatPrograma::datum(QDate dan) {
   const int godina = dan.year();
   if (godina < 1 || godina > 9999) return dan.toString(QStringLiteral("dd.MM.yyyy"));
   char16_t znaci[10];
-  dveCifre(znaci, dan.day());
+  dveCifre(znaci, static_cast<std::uint32_t>(dan.day()));
   znaci[2] = u'.';
-  dveCifre(znaci + 3, dan.month());
+  dveCifre(znaci + 3, static_cast<std::uint32_t>(dan.month()));
   znaci[5] = u'.';
-  dveCifre(znaci + 6, godina / 100);
-  dveCifre(znaci + 8, godina % 100);
+  dveCifre(znaci + 6, static_cast<std::uint32_t>(godina / 100));
+  dveCifre(znaci + 8, static_cast<std::uint32_t>(godina % 100));
   return QString(reinterpret_cast<const QChar*>(znaci), 10);
 }
 
@@ -244,8 +278,8 @@ QString FormatPrograma::datumVreme(const QDateTime& trenutak) {
   const QTime vreme = trenutak.time();
   if (vreme == QTime(0, 0)) return datum(trenutak.date());
   char16_t znaci[6] = {u' ', 0, 0, u':', 0, 0};
-  dveCifre(znaci + 1, vreme.hour());
-  dveCifre(znaci + 4, vreme.minute());
+  dveCifre(znaci + 1, static_cast<std::uint32_t>(vreme.hour()));
+  dveCifre(znaci + 4, static_cast<std::uint32_t>(vreme.minute()));
   return datum(trenutak.date()) + QString(reinterpret_cast<const QChar*>(znaci), 6);
 }
 

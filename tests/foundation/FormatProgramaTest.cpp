@@ -151,6 +151,19 @@ TEST_P(FormatPrograma_, HandMadeWritersMatchTheGeneralOnesAtTheEdges) {
     EXPECT_EQ(isti, bezNula) << raw;
   }
 
+  // Whole numbers at every count of digits and on either side of it, with
+  // and without the points between thousands.
+  std::vector<std::int64_t> celi = {0, std::numeric_limits<std::int64_t>::max(),
+                                    std::numeric_limits<std::int64_t>::min()};
+  for (std::int64_t n = 1; n <= std::numeric_limits<std::int64_t>::max() / 10; n *= 10)
+    celi.insert(celi.end(), {n, n - 1, -n, 1 - n, n * 10 - 1, n + 10});
+  for (const std::int64_t n : celi) {
+    EXPECT_EQ(FormatPrograma::broj(n), QString::number(n)) << n;
+    FormatPrograma::broj(n, isti);
+    EXPECT_EQ(isti, QString::number(n)) << n;
+    EXPECT_EQ(FormatPrograma::broj(n, true), lokal.toString(static_cast<qlonglong>(n))) << n;
+  }
+
   for (const QDate dan :
        {QDate(1899, 12, 31), QDate(1900, 1, 1), QDate(1900, 2, 28), QDate(1999, 12, 31), QDate(2000, 1, 1),
         QDate(2000, 2, 29), QDate(2001, 1, 1), QDate(1, 1, 1), QDate(9999, 12, 31), QDate()})
