@@ -53,8 +53,11 @@ bool numericAffinity(sqlite3* db, const QByteArray& table, const QByteArray& col
 // keeps them, "yyyy-MM-dd HH:mm:ss", written into `out`; returns its length,
 // or 0 for any other date.
 int sqliteDateText(const QDate& date, const QTime& time, char (&out)[32]) {
-  if (!date.isValid() || date.year() < 1000 || date.year() > 9999 || !time.isValid()) return 0;
-  const int parts[] = {date.year(), date.month(), date.day(), time.hour(), time.minute(), time.second()};
+  // The day's parts worked out from its number once, not once for each.
+  int year = 0, month = 0, day = 0;
+  date.getDate(&year, &month, &day);
+  if (!date.isValid() || year < 1000 || year > 9999 || !time.isValid()) return 0;
+  const int parts[] = {year, month, day, time.hour(), time.minute(), time.second()};
   const int widths[] = {4, 2, 2, 2, 2, 2};
   const char after[] = {'-', '-', ' ', ':', ':', '\0'};
   int at = 0;
@@ -103,6 +106,7 @@ BulkInsert::BulkInsert(Connection& connection, const QString& table, const QStri
       }
       m_shortTexts.resize(static_cast<size_t>(m_columns));
       m_texts.resize(static_cast<size_t>(m_columns));
+      m_boundTexts.resize(static_cast<size_t>(m_columns));
       const QByteArray name = table.toUtf8();
       for (const QString& column : columns) m_wholeAsNumber.push_back(numericAffinity(db, name, column.toUtf8()));
       if (m_sqlite != nullptr) return;
@@ -320,6 +324,24 @@ void BulkInsert::recordPostgresError(const PGresult* result) {
 
 bool BulkInsert::bindSqlite(int position, const QVariant& value) {
   int result = SQLITE_OK;
+  QString& bound = m_boundTexts[static_cast<size_t>(position - 1)];
+  if (value.metaType().id() == QMetaType::QString) {
+    // Most values of a row are texts: told from a null text at once.
+    const QString& text = *static_cast<const QString*>(value.constData());
+    if (!text.isNull()) {
+      // A statement keeps its values from row to row: the very text the
+      // column holds already (the same payer on every order) is not bound
+      // again. The text kept here cannot change while it is kept.
+      if (!bound.isNull() && bound.constData() == text.constData() && bound.size() == text.size()) return true;
+      if (!bindSqliteText(position, text)) {
+        bound = QString();
+        return false;
+      }
+      bound = text;
+      return true;
+    }
+  }
+  bound = QString();
   if (value.metaType() == QMetaType::fromType<Money>()) {
     const Money& amount = *static_cast<const Money*>(value.constData());
     if (amount.raw() % Money::kScale == 0 && m_wholeAsNumber[static_cast<size_t>(position - 1)]) {
@@ -350,8 +372,6 @@ bool BulkInsert::bindSqlite(int position, const QVariant& value) {
       case QMetaType::Double:
         result = sqlite3_bind_double(m_sqlite, position, value.toDouble());
         break;
-      case QMetaType::QString:
-        return bindSqliteText(position, *static_cast<const QString*>(value.constData()));
       case QMetaType::QDate:
       case QMetaType::QDateTime: {
         // The text Connection::toBindValue gives ("2024-03-05 00:00:00", a date and time to the

@@ -98,6 +98,7 @@ class BulkInsert {
   };
   std::vector<ShortText> m_shortTexts;  // the amount or date bound in each column on SQLite
   std::vector<bool> m_wholeAsNumber;    // whether a whole amount may go to the column as a number
+  std::vector<QString> m_boundTexts;    // the text each column holds bound on SQLite, null for any other value
   pg_conn* m_postgres = nullptr;
   QByteArray m_postgresName;  // the stem of the names of its server-side prepared statements
   QByteArray m_postgresSql;

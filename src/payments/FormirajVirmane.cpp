@@ -223,10 +223,10 @@ class Graditelj {
     LinijeZaVirmane& linije = m_linije != nullptr ? *m_linije : procitane;
     Recordset& rs = linije.rs;
     // What each employee's lines pay, from the same read of the lines.
-    const std::map<QString, IsplataRadnika>& isplate = linije.isplate;
+    IsplatePoRedu isplate(linije.isplate);
     const auto bezIsplate = [&](const QString& radnik) {
-      const auto i = isplate.find(radnik);
-      return i != isplate.end() && !PlacaSeVirmanom(i->second.iznos);
+      const IsplataRadnika* isplata = isplate.nadji(radnik);
+      return isplata != nullptr && !PlacaSeVirmanom(isplata->iznos);
     };
     std::map<QString, Grupa> banke;  // by bank code
     NaTekuceRacune radnici(rs.recordCount());

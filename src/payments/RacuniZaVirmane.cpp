@@ -7,6 +7,7 @@
 #include "payments/BrojRacuna.h"
 
 #include <algorithm>
+#include <iterator>
 #include <set>
 
 namespace orsek {
@@ -63,6 +64,7 @@ void radnici(LinijeZaVirmane& linije, QStringList& nedostaje) {
   Recordset& rs = linije.rs;
   const KoloneRacuna k(rs);
   std::set<QString> navedeni;
+  IsplatePoRedu isplate(linije.isplate);
   QString prethodni;
   for (int p = 0; p < rs.recordCount(); ++p) {
     const QString sifra = rs.valueAt(p, k.radnik).toString();
@@ -70,13 +72,13 @@ void radnici(LinijeZaVirmane& linije, QStringList& nedostaje) {
     // bank: his first line tells for all of them.
     if (p > 0 && sifra == prethodni) continue;
     prethodni = sifra;
-    const auto isplata = linije.isplate.find(sifra);
+    const IsplataRadnika* isplata = isplate.nadji(sifra);
     // What pays nothing gets no order, whatever its account.
-    if (isplata == linije.isplate.end() || !PlacaSeVirmanom(isplata->second.iznos)) continue;
+    if (isplata == nullptr || !PlacaSeVirmanom(isplata->iznos)) continue;
     const QString radnik = sifra.trimmed();
     const QString razlog = razlogRadnika(rs, p, k);
     if (razlog.isEmpty() || !navedeni.insert(radnik).second) continue;
-    nedostaje << QStringLiteral("radnik %1 %2: %3").arg(radnik, isplata->second.ime, razlog);
+    nedostaje << QStringLiteral("radnik %1 %2: %3").arg(radnik, isplata->ime, razlog);
   }
   rs.moveFirst();
 }
@@ -95,6 +97,14 @@ QString grupeNaloga(const NalogDoprinosa& n) {
 }
 
 }  // namespace
+
+const IsplataRadnika* IsplatePoRedu::nadji(const QString& radnik) {
+  if (m_tekuca == m_isplate.end() || m_tekuca->first != radnik) {
+    const auto sledeca = m_tekuca == m_isplate.end() ? m_isplate.begin() : std::next(m_tekuca);
+    m_tekuca = sledeca != m_isplate.end() && sledeca->first == radnik ? sledeca : m_isplate.find(radnik);
+  }
+  return m_tekuca == m_isplate.end() ? nullptr : &m_tekuca->second;
+}
 
 bool PlacaSeVirmanom(Money iznos) {
   return iznos > Money();
@@ -143,11 +153,18 @@ std::map<QString, IsplataRadnika> IsplateRadnika(Recordset& rs) {
   for (int p = 0; p < rs.recordCount(); ++p) {
     const Money neto = iznos(p, kNeto), sindikat = iznos(p, kSindikat), obustave = iznos(p, kObustave);
     if (neto.isZero() && sindikat.isZero() && obustave.isZero()) continue;
-    const auto [i, nova] = isplate.try_emplace(rs.valueAt(p, kRadnik).toString());
-    // The employee's lines all carry his one name.
-    if (nova)
-      i->second.ime =
-          (rs.valueAt(p, kPrezime).toString().trimmed() + u' ' + rs.valueAt(p, kIme).toString().trimmed()).trimmed();
+    // The lines come sorted by employee: his next line finds him last, and a
+    // new one goes in at the end.
+    const QString radnik = rs.valueAt(p, kRadnik).toString();
+    auto i = isplate.empty() ? isplate.end() : std::prev(isplate.end());
+    if (i == isplate.end() || i->first != radnik) {
+      const size_t pre = isplate.size();
+      i = isplate.try_emplace(isplate.end(), radnik);
+      // The employee's lines all carry his one name.
+      if (isplate.size() != pre)
+        i->second.ime =
+            (rs.valueAt(p, kPrezime).toString().trimmed() + u' ' + rs.valueAt(p, kIme).toString().trimmed()).trimmed();
+    }
     i->second.iznos += neto - sindikat - obustave;
   }
   rs.moveFirst();

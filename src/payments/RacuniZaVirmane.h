@@ -83,6 +83,22 @@ Money IznosNa(const Recordset& linije, int pozicija, int kolona);
 /// Neto, Sindikat and Obustave); `linije` is left at its first row.
 std::map<QString, IsplataRadnika> IsplateRadnika(Recordset& linije);
 
+/// An employee's payment in `isplate` (IsplateRadnika), asked for line by
+/// line in the order of the lines: the lines come sorted by employee, so the
+/// one asked for is mostly the one of the line before or the next after it,
+/// found without searching the whole map; any other is searched for.
+class IsplatePoRedu {
+ public:
+  explicit IsplatePoRedu(const std::map<QString, IsplataRadnika>& isplate)
+      : m_isplate(isplate), m_tekuca(isplate.end()) {}
+  /// The employee's payment; nullptr when his lines pay nothing at all.
+  const IsplataRadnika* nadji(const QString& radnik);
+
+ private:
+  const std::map<QString, IsplataRadnika>& m_isplate;
+  std::map<QString, IsplataRadnika>::const_iterator m_tekuca;
+};
+
 /// The run's lines the orders are made of, with what each employee's lines
 /// pay (IsplateRadnika) worked out once as they were read: the checks before
 /// the orders and the orders all take it from here rather than each going

@@ -39,6 +39,7 @@ Platilac PlatilacIzFirme() {
 
 QStringList DeloviTeksta(const QString& tekst, int sirina, int brojDelova) {
   QStringList delovi;
+  delovi.reserve(brojDelova);
   const qsizetype duzina = tekst.size();
   qsizetype pocetak = 0;
   for (int i = 0; i < brojDelova; ++i) {
@@ -48,7 +49,8 @@ QStringList DeloviTeksta(const QString& tekst, int sirina, int brojDelova) {
       const qsizetype razmak = tekst.lastIndexOf(u' ', kraj - 1);
       if (razmak > pocetak) kraj = razmak;
     }
-    delovi << tekst.mid(pocetak, kraj - pocetak).trimmed();
+    // Trimmed as a view of the text, so that each piece is copied once.
+    delovi << QStringView(tekst).mid(pocetak, kraj - pocetak).trimmed().toString();
     pocetak = kraj;
     while (pocetak < duzina && tekst[pocetak] == u' ') ++pocetak;
   }

@@ -90,6 +90,9 @@ class BulkInsertTest : public DatabaseTest {
          QVariant()},
         {QStringLiteral("0012"), QStringLiteral("a") + QChar(0xD834) + QStringLiteral("b"), novac("4"), 1, true,
          QVariant(), QVariant()},
+        // A null text typed as text, and the first day of the years written directly.
+        {QStringLiteral("0017"), QVariant(QMetaType::fromType<QString>()), novac("9"), 1, true, QDate(1000, 1, 1),
+         QDateTime(QDate(1000, 1, 1), QTime(0, 0, 1))},
     };
   }
 };
@@ -115,6 +118,39 @@ TEST_P(BulkInsertTest, StoresExactlyWhatAStatementStores) {
   const QString bajtovi = bajtoviNaziva(QStringLiteral("Preko"));
   EXPECT_EQ(bajtovi.count(u'\n'), static_cast<qsizetype>(redovi().size()));
   EXPECT_EQ(bajtovi.toStdString(), bajtoviNaziva(QStringLiteral("Obicno")).toStdString());
+}
+
+// A text given again for the next row (the same text, not only an equal
+// one) lands as that row has it, also after a null, an empty text, another
+// text of the same length or a number has been in its column between.
+TEST_P(BulkInsertTest, ATextRepeatedFromRowToRowLandsAsEachRowHasIt) {
+  const QString isti = QStringLiteral("Firma d.o.o.");
+  const QString drugi = QStringLiteral("Drugo d.o.o.");
+  const QVariant nazivi[] = {isti, isti,       QString(), isti, QStringLiteral(""), isti, drugi, isti, QVariant(17),
+                             isti, QVariant(), isti,      isti};
+  {
+    Transaction t(db());
+    BulkInsert brzo(db(), QStringLiteral("Preko"), kKolone);
+    Statement obicno(db(),
+                     QStringLiteral("INSERT INTO Obicno (%1) VALUES (?, ?, ?, ?, ?, ?, ?)").arg(kKolone.join(u", ")));
+    int i = 0;
+    for (const QVariant& naziv : nazivi) {
+      const QVariantList red{QStringLiteral("%1").arg(++i, 4, 10, QLatin1Char('0')),
+                             naziv,
+                             novac("1"),
+                             i,
+                             true,
+                             QDate(2024, 3, 5),
+                             QVariant()};
+      ASSERT_TRUE(brzo.insert(red)) << db().lastErrorText().toStdString();
+      ASSERT_TRUE(obicno.execute(red)) << db().lastErrorText().toStdString();
+    }
+    ASSERT_TRUE(t.commit());
+  }
+  const QString preko = test::ispisTabele(db(), QStringLiteral("Preko"), QStringLiteral("Sifra"));
+  EXPECT_EQ(preko.count(u'\n'), static_cast<qsizetype>(std::size(nazivi)));
+  EXPECT_EQ(preko.toStdString(),
+            test::ispisTabele(db(), QStringLiteral("Obicno"), QStringLiteral("Sifra")).toStdString());
 }
 
 // A refused row reports the driver's error with its native code, the insert

@@ -1,4 +1,5 @@
 #include "payments/FormirajVirmane.h"
+#include "payments/RacuniZaVirmane.h"
 
 #include "VirmaniTestPomoc.h"
 #include "foundation/Connection.h"
@@ -15,6 +16,28 @@ const Platilac kPlatilac{QStringLiteral("Firma d.o.o."), QStringLiteral("Podgori
                          QStringLiteral("510-0000000012345-67")};
 const ReferenceFirme kFirma{QStringLiteral("02987654"), QStringLiteral("001")};
 const ObracunZaVirmane kObracun{3, QDate(2024, 4, 5), QStringLiteral("03"), QStringLiteral("2024")};
+
+// Employees asked for line by line find their own payment whatever comes
+// between: the same one again, the next, one further on, one further back, one
+// whose lines pay nothing, the last and the first again.
+TEST(IsplatePoRedu, EveryEmployeeFindsHisOwnPaymentInAnyOrder) {
+  std::map<QString, IsplataRadnika> isplate;
+  for (const char* radnik : {"0001", "0002", "0003", "0005", "0010"})
+    isplate[QString::fromLatin1(radnik)] = {QStringLiteral("Radnik ") + QString::fromLatin1(radnik),
+                                            Money::fromUnits(static_cast<qint64>(isplate.size()) + 1)};
+  IsplatePoRedu poRedu(isplate);
+  for (const char* radnik : {"0001", "0001", "0002", "0004", "0005", "0003", "0010", "0011", "0010", "0001", "0000"}) {
+    SCOPED_TRACE(radnik);
+    const QString sifra = QString::fromLatin1(radnik);
+    const IsplataRadnika* nadjena = poRedu.nadji(sifra);
+    const auto ocekivana = isplate.find(sifra);
+    if (ocekivana == isplate.end()) {
+      EXPECT_EQ(nadjena, nullptr);
+    } else {
+      EXPECT_EQ(nadjena, &ocekivana->second);
+    }
+  }
+}
 
 class FormirajVirmaneTest : public VirmaniNaBazi {
  protected:

@@ -525,10 +525,14 @@ void GridRasiriKolone(QTableView& grid, int prviRed, int redova) {
   const QLocale lokal = grid.locale();
   const int prvi = std::clamp(prviRed, 0, m.rowCount());
   const int kraj = prvi + std::clamp(m.rowCount() - prvi, 0, std::max(0, redova));
-  // Rows standing as the table model has them are read from it as texts,
-  // without an index, a variant and the proxy's mapping for every cell.
-  const auto* proxy = qobject_cast<const TabelaProxy*>(&m);
-  const TabelaModel* tabela = proxy != nullptr && prvi == 0 ? proxy->istiRedovi() : nullptr;
+  // Rows standing as the table model has them (the grid shows the model
+  // itself, or a proxy that leaves its rows as they are) are read from it as
+  // texts, without an index, a variant and the proxy's mapping for every cell.
+  const TabelaModel* tabela = nullptr;
+  if (prvi == 0) {
+    const auto* proxy = qobject_cast<const TabelaProxy*>(&m);
+    tabela = proxy != nullptr ? proxy->istiRedovi() : qobject_cast<const TabelaModel*>(&m);
+  }
   NajsiriTekstovi najsiri;
   for (int c = 0; c < m.columnCount(); ++c) {
     if (grid.isColumnHidden(c) || grid.columnWidth(c) == 0) continue;

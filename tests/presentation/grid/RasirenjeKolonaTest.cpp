@@ -146,6 +146,12 @@ TEST_P(RasirenjeKolona, EveryColumnGetsTheWidthOfItsWidestShownText) {
         dodajUslovCelije(5, QStringLiteral("Status"), QMetaType::fromType<QString>(), QStringLiteral("T"), uslovi));
     ASSERT_TRUE(p.postaviUslove(uslovi));
   };
+  // The grid shows the model itself, its hidden and narrowed columns set again.
+  const auto bezProxyja = [](TabelaProxy& p, QTableView& g) {
+    g.setModel(p.sourceModel());
+    g.setColumnHidden(7, true);
+    g.setColumnWidth(8, 0);
+  };
   const Slucaj slucajevi[] = {
       {"rows as the model has them", false, {}, "", {}},
       {"sorted by name, descending", false, {}, "", sortirajPoImenu},
@@ -155,6 +161,12 @@ TEST_P(RasirenjeKolona, EveryColumnGetsTheWidthOfItsWidestShownText) {
       {"read in pages", true, {}, "", {}},
       {"read in pages, sorted by name", true, {}, "", sortirajPoImenu},
       {"captions hidden", false, {}, "", [](TabelaProxy&, QTableView& g) { g.horizontalHeader()->hide(); }},
+      {"the model shown without the proxy", false, {}, "", bezProxyja},
+      {"the model shown without the proxy, with the new-row line",
+       false,
+       {true, true, false},
+       "WHERE Sifra < '00300' ",
+       bezProxyja},
   };
   std::map<std::string, std::vector<int>> sirineSlucaja;
   for (const Slucaj& s : slucajevi) {
