@@ -400,29 +400,25 @@ bool ZivotniTokObracuna::Brisi() {
     return false;
   }
   bool uspeh = provera == IzmenaObracuna::Provera::Vazi;
-  // A month's rows serve every run of that month: they go only with its last run.
-  auto ostaje = [&](bool isplate) -> std::optional<bool> {
-    const std::optional<QVariant> drugi = k->scalar(
-        isplate ? QStringLiteral("SELECT COUNT(*) FROM Obracun0 WHERE Broj <> ? AND UGodini = ? AND UMesecu = ?")
-                : QStringLiteral("SELECT COUNT(*) FROM Obracun0 WHERE Broj <> ? AND Godina = ? AND Mesec = ?"),
-        QVariantList{broj} + (isplate ? mesecIsplate : mesecObracuna));
-    if (!drugi) return std::nullopt;
-    return drugi->toInt() > 0;
-  };
-  const std::optional<bool> ostajeIsplata = uspeh ? ostaje(true) : std::nullopt;
-  const std::optional<bool> ostajeObracun = uspeh ? ostaje(false) : std::nullopt;
-  uspeh = uspeh && ostajeIsplata && ostajeObracun;
+  // An older database may lack some of the month's tables: one look at the
+  // catalogue finds those it has.
+  QStringList tabele;
+  for (const MesecnaTabela& t : kMesecneTabele) tabele << QString::fromLatin1(t.tabela);
+  const std::optional<QStringList> nedostaju = uspeh ? NedostajuceTabele(tabele, k) : std::nullopt;
+  uspeh = uspeh && nedostaju;
   for (const MesecnaTabela& t : kMesecneTabele) {
     if (!uspeh) break;
-    if (t.mesecIsplate ? *ostajeIsplata : *ostajeObracun) continue;
     const QString tabela = QString::fromLatin1(t.tabela);
-    // An older database may not have the table yet.
-    const std::optional<bool> postoji = ProveraTabele(tabela, k);
-    uspeh = postoji.has_value();
-    if (!uspeh || !*postoji) continue;
+    if (nedostaju->contains(tabela)) continue;
+    // A month's rows serve every run of that month: they go only with its
+    // last run, which the DELETE itself makes sure of.
+    const QVariantList& mesec = t.mesecIsplate ? mesecIsplate : mesecObracuna;
     uspeh = k->execute(
-        QStringLiteral("DELETE FROM %1 WHERE Godina = ? AND %2 = ?").arg(tabela, QString::fromLatin1(t.kolonaMeseca)),
-        t.mesecIsplate ? mesecIsplate : mesecObracuna);
+        QStringLiteral("DELETE FROM %1 WHERE Godina = ? AND %2 = ? AND NOT EXISTS (SELECT 1 FROM "
+                       "Obracun0 WHERE Broj <> ? AND %3 = ? AND %4 = ?)")
+            .arg(tabela, QString::fromLatin1(t.kolonaMeseca), QLatin1String(t.mesecIsplate ? "UGodini" : "Godina"),
+                 QLatin1String(t.mesecIsplate ? "UMesecu" : "Mesec")),
+        mesec + QVariantList{broj} + mesec);
   }
   // The lines go explicitly: an older database has no cascade from the header.
   uspeh = uspeh && k->execute(QStringLiteral("DELETE FROM Obracun WHERE Broj = ?"), {broj}) &&

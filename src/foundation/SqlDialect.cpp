@@ -169,8 +169,9 @@ namespace {
 
 // The tables of the database by the one rule of the probes: the names (any
 // letter case) of its tables, and on the server of its views too, as the
-// older databases expect. With `ime`, only that name is looked for.
-std::optional<QStringList> tabeleBaze(Connection* konekcija, const QString* ime = nullptr) {
+// older databases expect. With `imena`, only those names are looked for, in
+// the same one reading.
+std::optional<QStringList> tabeleBaze(Connection* konekcija, const QStringList* imena = nullptr) {
   Connection* c = orWorking(konekcija);
   if (c == nullptr) return std::nullopt;
   // A session the server cut is opened again first; when it cannot be, its
@@ -180,11 +181,16 @@ std::optional<QStringList> tabeleBaze(Connection* konekcija, const QString* ime 
     c->recordFailure(kProviderFailure, QStringLiteral("Baza podataka nije otvorena."));
     return std::nullopt;
   }
+  // The names looked for, bound in lower case, one mark each.
+  QVariantList trazene;
+  if (imena != nullptr)
+    for (const QString& ime : *imena) trazene << ime.toLower();
+  const QString znaci = QStringList(trazene.size(), QStringLiteral("?")).join(u',');
   QString upit;
   switch (c->kind()) {
     case DbKind::Embedded:
       upit = QStringLiteral("SELECT lower(name) FROM sqlite_master WHERE type = 'table'");
-      if (ime != nullptr) upit += QStringLiteral(" AND lower(name) = lower(?)");
+      if (imena != nullptr) upit += QStringLiteral(" AND lower(name) IN (%1)").arg(znaci);
       break;
     case DbKind::Server:
       // The relations the standard's view of tables lists (tables, views,
@@ -196,27 +202,28 @@ std::optional<QStringList> tabeleBaze(Connection* konekcija, const QString* ime 
           "c.relnamespace WHERE n.nspname = ANY (current_schemas(false)) AND c.relkind IN ('r', 'v', 'f', 'p') AND "
           "(pg_has_role(c.relowner, 'USAGE') OR has_table_privilege(c.oid, 'SELECT, INSERT, UPDATE, DELETE, "
           "TRUNCATE, REFERENCES, TRIGGER') OR has_any_column_privilege(c.oid, 'SELECT, INSERT, UPDATE, REFERENCES'))");
-      if (ime != nullptr) upit += QStringLiteral(" AND lower(c.relname) = lower(?)");
+      if (imena != nullptr) upit += QStringLiteral(" AND lower(c.relname) IN (%1)").arg(znaci);
       break;
     case DbKind::Odbc: {
-      QStringList imena;
+      QStringList nadjene;
       for (const QString& tabela : c->database().tables(QSql::Tables))
-        if (ime == nullptr || tabela.compare(*ime, Qt::CaseInsensitive) == 0) imena << tabela.toLower();
-      return imena;
+        if (imena == nullptr || imena->contains(tabela, Qt::CaseInsensitive)) nadjene << tabela.toLower();
+      return nadjene;
     }
   }
   RowReader r;
-  if (!r.open(*c, upit, ime == nullptr ? QVariantList() : QVariantList{*ime})) return std::nullopt;
-  QStringList imena;
-  while (r.next()) imena << r.value(0).toString();
+  if (!r.open(*c, upit, trazene)) return std::nullopt;
+  QStringList nadjene;
+  while (r.next()) nadjene << r.value(0).toString();
   if (r.failed()) return std::nullopt;
-  return imena;
+  return nadjene;
 }
 
 }  // namespace
 
 std::optional<bool> ProveraTabele(const QString& ime, Connection* konekcija) {
-  const std::optional<QStringList> nadjene = tabeleBaze(konekcija, &ime);
+  const QStringList imena{ime};
+  const std::optional<QStringList> nadjene = tabeleBaze(konekcija, &imena);
   if (!nadjene) return std::nullopt;
   return !nadjene->isEmpty();
 }
@@ -226,7 +233,8 @@ std::optional<QStringList> TabeleBaze(Connection* konekcija) {
 }
 
 std::optional<QStringList> NedostajuceTabele(const QStringList& imena, Connection* konekcija) {
-  const std::optional<QStringList> tabele = tabeleBaze(konekcija);
+  if (imena.isEmpty()) return QStringList();
+  const std::optional<QStringList> tabele = tabeleBaze(konekcija, &imena);
   if (!tabele) return std::nullopt;
   QStringList nedostaju;
   for (const QString& ime : imena)

@@ -344,6 +344,8 @@ TEST_P(ZivotniTokObracunaTest, TheMonthsRowsGoWithTheLastRunOfTheirMonth) {
   redRekgod("2024", "04");
   redRekgod("2024", "05");
   frmMain& f = prozor();
+  // A month's table an older database lacks is passed over, the others not.
+  ASSERT_TRUE(baza().execute(QStringLiteral("DROP TABLE Prirez"))) << baza().lastErrorText().toStdString();
   auto ostaju = [&] {
     QStringList redovi;
     for (const QString& r : tableRows(baza(), {QStringLiteral("OPD1")})) redovi << r.section(u'|', 0, 1);
