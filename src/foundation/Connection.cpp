@@ -25,6 +25,7 @@
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
+#include <array>
 #include <vector>
 
 Q_DECLARE_OPAQUE_POINTER(PGconn*)
@@ -166,21 +167,14 @@ bool Connection::configureDriver(QSqlDatabase& db, OpenMode mode) {
 
 namespace {
 
-// The same settings, one statement each, for a server that refuses one of
-// them together with the others.
-bool pripremiSesijuPoKoraku(Connection& c) {
-  // A server without the compiling has nothing to turn off.
-  if (!c.execute(QStringLiteral("SET jit = off"))) c.clearErrors();
-  if (!c.execute(QStringLiteral("SET cursor_tuple_fraction = 1"))) c.clearErrors();
-  if (!c.execute(QStringLiteral("SET lock_timeout = %1").arg(kCekanjeNaZakljucavanjeMs))) {
-    c.close();
-    return false;
-  }
-  if (!PostaviAbeceduNaServeru(c)) c.clearErrors();
-  return true;
-}
+// A setting every server session of the program works with; one the server
+// may lack (`mozeNedostajati`) is left out when it refuses it.
+struct PodesavanjeSesije {
+  const char* ime;
+  QString vrednost;
+  bool mozeNedostajati;
+};
 
-// The settings every server session of the program works with:
 // - the server compiles a statement it estimates costly before it runs it;
 //   this program's statements work on one month's rows, and over a large
 //   month the compiling takes seconds that the run never gives back;
@@ -189,14 +183,34 @@ bool pripremiSesijuPoKoraku(Connection& c) {
 //   table from its start, and a run's lines lie after every closed month's;
 // - a row another workstation holds is waited for a bounded time, then the
 //   user is told (kPodaciZauzeti) instead of the window freezing.
-// Together with the look for the alphabet they cost one round trip of the
-// start-up instead of four.
+std::array<PodesavanjeSesije, 3> podesavanjaSesije() {
+  return {{{"jit", QStringLiteral("off"), true},
+           {"cursor_tuple_fraction", QStringLiteral("1"), true},
+           {"lock_timeout", QString::number(kCekanjeNaZakljucavanjeMs), false}}};
+}
+
+// The same settings, one statement each, for a server that refuses one of
+// them together with the others.
+bool pripremiSesijuPoKoraku(Connection& c) {
+  for (const PodesavanjeSesije& p : podesavanjaSesije()) {
+    if (c.execute(QStringLiteral("SET %1 = %2").arg(QLatin1String(p.ime), p.vrednost))) continue;
+    if (!p.mozeNedostajati) {
+      c.close();
+      return false;
+    }
+    c.clearErrors();
+  }
+  if (!PostaviAbeceduNaServeru(c)) c.clearErrors();
+  return true;
+}
+
+// The settings together with the look for the alphabet cost one round trip
+// of the start-up instead of four.
 bool pripremiSesijuServera(Connection& c) {
-  const std::optional<QVariant> abeceda = c.scalar(
-      QStringLiteral("SELECT %1, set_config('jit', 'off', false), set_config('cursor_tuple_fraction', '1', false), "
-                     "set_config('lock_timeout', '%2', false)")
-          .arg(SqlImaAbecedu())
-          .arg(kCekanjeNaZakljucavanjeMs));
+  QString upit = QStringLiteral("SELECT ") + SqlImaAbecedu();
+  for (const PodesavanjeSesije& p : podesavanjaSesije())
+    upit += QStringLiteral(", set_config('%1', '%2', false)").arg(QLatin1String(p.ime), p.vrednost);
+  const std::optional<QVariant> abeceda = c.scalar(upit);
   if (!abeceda) {
     c.clearErrors();
     return pripremiSesijuPoKoraku(c);

@@ -49,7 +49,7 @@ QStringList DeloviTeksta(const QString& tekst, int sirina, int brojDelova) {
       const qsizetype razmak = tekst.lastIndexOf(u' ', kraj - 1);
       if (razmak > pocetak) kraj = razmak;
     }
-    // Trimmed as a view of the text, so that each piece is copied once.
+    // Trimmed as a view of the text, so that each line's text is copied once.
     delovi << QStringView(tekst).mid(pocetak, kraj - pocetak).trimmed().toString();
     pocetak = kraj;
     while (pocetak < duzina && tekst[pocetak] == u' ') ++pocetak;
