@@ -13,13 +13,15 @@
 // program.
 // An SQLite read steps through its statement and keeps what a plain C reader
 // keeps: each value's kind in a byte and its number, or where its text lies,
-// in eight more, with every text's bytes one after another in a single
-// buffer, so no value is given an allocation of its own. Each read refills
-// the buffers of the read before, as the next libpq result takes the memory
-// of the one let go, so only the first read pays for fresh pages.
+// in eight more, with the texts' bytes one after another in blocks
+// (Blokovi.h), so no value is given an allocation of its own and nothing kept
+// is copied again as the read grows. Each read refills the blocks of the read
+// before, as the next libpq result takes the memory of the one let go, so
+// only the first read pays for fresh pages.
 // The values are copied out only when asked for (redovi()), outside any
 // measured read.
 
+#include "Blokovi.h"
 #include "SiroviUpis.h"
 #include "foundation/Connection.h"
 #include "foundation/ConnectionString.h"
@@ -189,7 +191,7 @@ class SirovoCitanje {
         break;
       default:
         v.vrsta = Procitano::Vrsta::Tekst;
-        v.tekst = m_tekstovi.data() + kept.tekst.pocetak;
+        v.tekst = kept.tekst.duzina > 0 ? m_tekstovi.na(kept.tekst.pocetak) : "";
         v.duzina = kept.tekst.duzina;
     }
     return v;
@@ -237,8 +239,8 @@ class SirovoCitanje {
           default: {
             const char* tekst = reinterpret_cast<const char*>(sqlite3_column_text(s, i));
             const int duzina = sqlite3_column_bytes(s, i);
-            v.tekst = {static_cast<uint32_t>(m_tekstovi.size()), static_cast<uint32_t>(duzina)};
-            m_tekstovi.insert(m_tekstovi.end(), tekst, tekst + duzina);
+            v.tekst = {static_cast<uint32_t>(m_tekstovi.dodaj(tekst, static_cast<size_t>(duzina))),
+                       static_cast<uint32_t>(duzina)};
           }
         }
         m_vrste.push_back(static_cast<unsigned char>(vrsta));
@@ -246,7 +248,7 @@ class SirovoCitanje {
       }
     }
     sqlite3_finalize(s);
-    m_bajtova = m_tekstovi.size();
+    m_bajtova = m_tekstovi.bajtova();
     m_sqliteRedova = redova;
     return rc == SQLITE_DONE ? redova : -1;
   }
@@ -332,9 +334,9 @@ class SirovoCitanje {
   bool m_svojSqlite = true;  ///< m_sqlite opened here, closed with the reader
   // The last SQLite read, row after row: each value's kind, its number or
   // text place, and the bytes of its texts.
-  std::vector<unsigned char> m_vrste;
-  std::vector<SqliteVrednost> m_vrednosti;
-  std::vector<char> m_tekstovi;
+  Blokovi<unsigned char> m_vrste;
+  Blokovi<SqliteVrednost> m_vrednosti;
+  TekstoviUBlokovima m_tekstovi;
   int m_sqliteRedova = 0;
   std::vector<SiroviRed> m_redovi;
   QStringList m_kolone;
