@@ -91,10 +91,9 @@ class Prolaz {
     return !imaKolonu(kolone(tabela), QString::fromLatin1(kolona));
   }
 
-  /// The columns of `tabela`: on the server those of every table the steps
-  /// probe, read at once and kept until a step may have changed a table.
+  /// The columns of `tabela`: those of every table the steps probe, read at
+  /// once and kept until a step may have changed a table.
   QStringList kolone(const QString& tabela) {
-    if (m_v != DbKind::Server) return tableColumns(m_k, tabela);
     if (!m_kolone) m_kolone = tablesColumns(m_k, {kDoprinosi, kRadnik, kObracun0, kObracun, kIOPPDOsnov});
     return m_kolone->value(tabela);
   }

@@ -86,9 +86,11 @@ int pitajZaPopravku(const ProzoriPokretanja& prozori, const QString& tekst) {
 // a company file that is damaged is offered its repair when `popravka` is given.
 bool prihvatiBazu(std::unique_ptr<Connection> nova, const QString& konekcija, const ProzoriPokretanja& prozori,
                   bool popravka = false) {
-  // The office's first start on the empty server database it made.
-  PripremiNovuBazuServera(*nova, pitanjaPokretanja(prozori));
-  const QString nijeKompanija = ProveriBazuKompanije(*nova);
+  // The office's first start on the empty server database it made; one that
+  // had tables is checked against the tables read for that, not read again.
+  std::optional<QStringList> tabele;
+  PripremiNovuBazuServera(*nova, pitanjaPokretanja(prozori), &tabele);
+  const QString nijeKompanija = ProveriBazuKompanije(*nova, nullptr, tabele ? &*tabele : nullptr);
   if (!nijeKompanija.isEmpty()) {
     PrijaviGresku(QStringLiteral("OtvoriBazuPokretanja"), nova->lastErrorNumber(), nijeKompanija, true, false, nullptr);
     if (popravka && nova->kind() == DbKind::Embedded) {

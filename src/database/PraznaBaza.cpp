@@ -275,11 +275,13 @@ bool NapraviNedostajuceTabele(Connection& konekcija, const QStringList& samo) {
   return ok && transakcija.commit();
 }
 
-bool PripremiNovuBazuServera(Connection& konekcija, PitanjaKorisniku& pitanja) {
+bool PripremiNovuBazuServera(Connection& konekcija, PitanjaKorisniku& pitanja, std::optional<QStringList>* procitane) {
   if (konekcija.kind() != DbKind::Server) return true;
   const std::optional<QStringList> tabele = TabeleBaze(&konekcija);
   if (!tabele) return false;
-  return !tabele->isEmpty() || NapraviPraznuBazu(konekcija, pitanja);
+  if (tabele->isEmpty()) return NapraviPraznuBazu(konekcija, pitanja);
+  if (procitane != nullptr) *procitane = tabele;
+  return true;
 }
 
 QString PutanjaPrazneBaze() {

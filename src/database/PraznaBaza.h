@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 // The blank payroll database that every new company database is copied from,
 // built by the program itself: all tables a payroll needs and the rows a new
 // company calculates with at once (contribution codes and rates in force, the
@@ -45,8 +47,11 @@ bool NapraviNedostajuceTabele(Connection& konekcija, const QStringList& samo);
 /// (NapraviPraznuBazu, one transaction). A database holding any table, and
 /// any database that is not a server's, is left as it is. False when the
 /// catalogue could not be read (the reason on the connection) or the tables
-/// were not made (the failure handed to `pitanja`).
-bool PripremiNovuBazuServera(Connection& konekcija, PitanjaKorisniku& pitanja);
+/// were not made (the failure handed to `pitanja`). `procitane`, when given,
+/// gets the server database's tables (TabeleBaze) when it had some, so that
+/// the check of the company that follows need not read the catalogue again.
+bool PripremiNovuBazuServera(Connection& konekcija, PitanjaKorisniku& pitanja,
+                             std::optional<QStringList>* procitane = nullptr);
 
 /// The blank payroll database of the data folder: "PlataBlanko.db" in
 /// gPutBaze (the program's home folder while no data folder is set).

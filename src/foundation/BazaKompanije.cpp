@@ -220,7 +220,7 @@ QString NajduzeImeUzBazu(const QString& fajl) {
   return fajl + kNovaOznaka + QStringLiteral("XXXXXX");
 }
 
-QString ProveriBazuKompanije(Connection& konekcija, ProveraFajla* uradjena) {
+QString ProveriBazuKompanije(Connection& konekcija, ProveraFajla* uradjena, const QStringList* tabele) {
   ProveraFajla provera = ProveraFajla::Nikakva;
   if (uradjena != nullptr) *uradjena = provera;
   const QString ime = imeBaze(konekcija);
@@ -232,7 +232,8 @@ QString ProveriBazuKompanije(Connection& konekcija, ProveraFajla* uradjena) {
     if (uradjena != nullptr) *uradjena = provera;
     if (!neispravan.isEmpty()) return neispravan;
   }
-  const std::optional<QStringList> bez = NedostajuceTabele(TabeleSvakeKompanije(), &konekcija);
+  const std::optional<QStringList> bez = tabele != nullptr ? NedostajuceMedju(TabeleSvakeKompanije(), *tabele)
+                                                           : NedostajuceTabele(TabeleSvakeKompanije(), &konekcija);
   if (!bez) {
     return odbij(konekcija, QStringLiteral("Nije moguće pročitati sastav baze podataka: ") + ime + QLatin1Char('\n') +
                                 konekcija.lastErrorText());

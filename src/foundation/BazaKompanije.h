@@ -81,8 +81,11 @@ QString NajduzeImeUzBazu(const QString& fajl);
 /// goes when the program ends cleanly), and the reading of its pages beside
 /// the work is started unless the opening read them. A file already found
 /// damaged in this process is refused. `uradjena`, when given, is told which
-/// check of the file was made.
-QString ProveriBazuKompanije(Connection& konekcija, ProveraFajla* uradjena = nullptr);
+/// check of the file was made. `tabele`, when given, are the database's
+/// tables as TabeleBaze has just read them on this connection: the catalogue
+/// is then not read again.
+QString ProveriBazuKompanije(Connection& konekcija, ProveraFajla* uradjena = nullptr,
+                             const QStringList* tabele = nullptr);
 
 /// Reads every page of the open SQLite database (`PRAGMA quick_check`):
 /// empty text when it is sound, otherwise why not in the user's words, also

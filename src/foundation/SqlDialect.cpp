@@ -236,9 +236,13 @@ std::optional<QStringList> NedostajuceTabele(const QStringList& imena, Connectio
   if (imena.isEmpty()) return QStringList();
   const std::optional<QStringList> tabele = tabeleBaze(konekcija, &imena);
   if (!tabele) return std::nullopt;
+  return NedostajuceMedju(imena, *tabele);
+}
+
+QStringList NedostajuceMedju(const QStringList& imena, const QStringList& tabele) {
   QStringList nedostaju;
   for (const QString& ime : imena)
-    if (!tabele->contains(ime.toLower())) nedostaju << ime;
+    if (!tabele.contains(ime.toLower())) nedostaju << ime;
   return nedostaju;
 }
 

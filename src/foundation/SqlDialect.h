@@ -54,6 +54,9 @@ std::optional<QStringList> TabeleBaze(Connection* konekcija = nullptr);
 /// Those of the tables `imena` that the database lacks, by the probe's rule,
 /// from one reading of the catalogue; nullopt as for the probe.
 std::optional<QStringList> NedostajuceTabele(const QStringList& imena, Connection* konekcija = nullptr);
+/// Those of the tables `imena` missing from `tabele`, the names TabeleBaze
+/// gave: the same answer as NedostajuceTabele without reading the catalogue again.
+QStringList NedostajuceMedju(const QStringList& imena, const QStringList& tabele);
 /// Whether the recordset has a field of that name (any letter case).
 bool PostojiPolje(const Recordset* rs, const QString& ime);
 

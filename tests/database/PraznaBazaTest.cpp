@@ -5,6 +5,7 @@
 #include "support/StarijiRaspored.h"
 #include "support/TestEnvironment.h"
 
+#include "foundation/BazaKompanije.h"
 #include "foundation/Connection.h"
 #include "foundation/Globals.h"
 #include "foundation/Money.h"
@@ -173,17 +174,24 @@ TEST_P(PraznaBazaTest, FailureMidwayLeavesNoTableBehind) {
 // database holding any table, and a file, are left as they are.
 TEST_P(PraznaBazaTest, OnlyAnEmptyServerDatabaseIsPreparedAsANewCompany) {
   const auto tabela = [this] { return ProveraTabele(QStringLiteral("Radnik"), &db()).value_or(false); };
+  // The tables read are handed on only where they are the database's as it stands.
+  std::optional<QStringList> procitane;
   ASSERT_TRUE(db().execute(QStringLiteral("CREATE TABLE Beleska (Tekst VARCHAR(20))")));
-  ASSERT_TRUE(PripremiNovuBazuServera(db(), test::BezPitanja()));
+  ASSERT_TRUE(PripremiNovuBazuServera(db(), test::BezPitanja(), &procitane));
   EXPECT_FALSE(tabela()) << "a database holding a table of someone else's";
+  EXPECT_EQ(procitane, kind() == DbKind::Server ? std::optional(QStringList{QStringLiteral("beleska")}) : std::nullopt);
 
   ASSERT_TRUE(db().execute(QStringLiteral("DROP TABLE Beleska")));
-  ASSERT_TRUE(PripremiNovuBazuServera(db(), test::BezPitanja()));
+  procitane.reset();
+  ASSERT_TRUE(PripremiNovuBazuServera(db(), test::BezPitanja(), &procitane));
   EXPECT_EQ(tabela(), kind() == DbKind::Server) << "an empty database";
+  EXPECT_EQ(procitane, std::nullopt) << "the tables just made are read by whoever needs them";
   if (kind() != DbKind::Server) return;
   const QStringList pre = sviRedovi(db());
-  ASSERT_TRUE(PripremiNovuBazuServera(db(), test::BezPitanja()));
+  ASSERT_TRUE(PripremiNovuBazuServera(db(), test::BezPitanja(), &procitane));
   EXPECT_EQ(sviRedovi(db()), pre) << "prepared once";
+  ASSERT_TRUE(procitane.has_value());
+  EXPECT_EQ(NedostajuceMedju(TabeleSvakeKompanije(), *procitane), QStringList());
 }
 
 class PlataBlankoTest : public ::testing::Test {

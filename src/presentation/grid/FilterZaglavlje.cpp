@@ -32,30 +32,34 @@ FilterZaglavlje* FilterZaglavlje::zaGrid(QTableView& grid) {
 }
 
 void FilterZaglavlje::napraviPolja() {
+  // A slot for every column; the cells themselves are made once the bar is
+  // shown or a cell is asked for, since most grids never show theirs.
   const int broj = count();
   while (m_polja.size() > broj) delete m_polja.takeLast();
-  while (m_polja.size() < broj) {
-    auto* polje = new QLineEdit(this);
-    polje->setPlaceholderText(QStringLiteral("Filter"));
-    polje->setVisible(m_prikazani);
-    const int kolona = static_cast<int>(m_polja.size());
-    connect(polje, &QLineEdit::textChanged, this,
-            [this, kolona](const QString& tekst) { emit filterPromenjen(kolona, tekst); });
-    m_polja << polje;
-  }
+  m_polja.resize(broj, nullptr);
   updateGeometry();
   rasporedi();
 }
 
+QLineEdit* FilterZaglavlje::napraviPolje(int kolona) {
+  auto* polje = new QLineEdit(this);
+  polje->setPlaceholderText(QStringLiteral("Filter"));
+  // Shown where the bar lays it out; a cell of a hidden column stays hidden.
+  polje->hide();
+  connect(polje, &QLineEdit::textChanged, this,
+          [this, kolona](const QString& tekst) { emit filterPromenjen(kolona, tekst); });
+  return polje;
+}
+
 QSize FilterZaglavlje::sizeHint() const {
   QSize velicina = QHeaderView::sizeHint();
-  if (m_prikazani && !m_polja.isEmpty()) velicina.setHeight(velicina.height() + m_polja.front()->sizeHint().height());
+  if (m_prikazani && !m_polja.isEmpty()) velicina.setHeight(velicina.height() + polje(0)->sizeHint().height());
   return velicina;
 }
 
 void FilterZaglavlje::updateGeometries() {
   if (m_prikazani && !m_polja.isEmpty()) {
-    setViewportMargins(0, 0, 0, m_polja.front()->sizeHint().height());
+    setViewportMargins(0, 0, 0, polje(0)->sizeHint().height());
   } else {
     setViewportMargins(0, 0, 0, 0);
   }
@@ -68,11 +72,11 @@ void FilterZaglavlje::rasporedi() {
   // while the cells are hidden, as they are at every column widened then.
   const int vrh = m_prikazani ? QHeaderView::sizeHint().height() : 0;
   for (int i = 0; i < m_polja.size(); ++i) {
-    QLineEdit* polje = m_polja[i];
     if (!m_prikazani || isSectionHidden(i)) {
-      polje->hide();
+      if (m_polja[i] != nullptr) m_polja[i]->hide();
       continue;
     }
+    QLineEdit* polje = this->polje(i);
     polje->setGeometry(sectionViewportPosition(i), vrh, sectionSize(i), polje->sizeHint().height());
     polje->show();
   }
@@ -88,7 +92,8 @@ void FilterZaglavlje::prikaziFiltere(bool prikazi) {
 }
 
 QString FilterZaglavlje::tekst(int kolona) const {
-  const QLineEdit* p = polje(kolona);
+  // A cell not made yet was never typed into.
+  const QLineEdit* p = kolona >= 0 && kolona < m_polja.size() ? m_polja[kolona] : nullptr;
   return p != nullptr ? p->text() : QString();
 }
 
@@ -98,6 +103,7 @@ void FilterZaglavlje::postaviTekst(int kolona, const QString& tekst) {
 
 void FilterZaglavlje::obrisiSve() {
   for (QLineEdit* p : m_polja) {
+    if (p == nullptr) continue;
     const QSignalBlocker tiho(p);
     p->clear();
   }
@@ -116,7 +122,12 @@ void FilterZaglavlje::uPolje(int kolona) {
 }
 
 QLineEdit* FilterZaglavlje::polje(int kolona) const {
-  return kolona >= 0 && kolona < m_polja.size() ? m_polja[kolona] : nullptr;
+  if (kolona < 0 || kolona >= m_polja.size()) return nullptr;
+  // Making the cell changes nothing a caller sees: to the caller it was always there.
+  auto* zaglavlje = const_cast<FilterZaglavlje*>(this);
+  QLineEdit*& p = zaglavlje->m_polja[kolona];
+  if (p == nullptr) p = zaglavlje->napraviPolje(kolona);
+  return p;
 }
 
 }  // namespace orsek

@@ -33,7 +33,8 @@ class FilterZaglavlje : public QHeaderView {
   void postaviTekst(int kolona, const QString& tekst);
   /// Empties every filter cell without reporting each one.
   void obrisiSve();
-  /// The filter cell of a column, or null.
+  /// The filter cell of a column (made when first asked for), or null for
+  /// no column.
   QLineEdit* polje(int kolona) const;
   /// Puts the cursor in the filter cell of `kolona`, or of the first shown
   /// column when that one is not shown, ready for typing over its text.
@@ -52,8 +53,10 @@ class FilterZaglavlje : public QHeaderView {
 
  private:
   void napraviPolja();
+  QLineEdit* napraviPolje(int kolona);
   void rasporedi();
 
+  /// One slot per column; null until its cell is made.
   QList<QLineEdit*> m_polja;
   bool m_prikazani = false;
 };

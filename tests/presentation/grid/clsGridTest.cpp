@@ -175,6 +175,36 @@ TEST_P(GridTest, HidingTheFilterBarKeepsTheFilter) {
   EXPECT_EQ(zaglavlje().tekst(1), QStringLiteral("A"));
 }
 
+TEST_P(GridTest, TheFilterBarShowsACellUnderEveryShownColumnOnly) {
+  FilterZaglavlje& z = zaglavlje();
+  m_grid->setColumnHidden(3, true);
+  // A cell asked for before the bar is shown waits hidden, with its text,
+  // also when the grid is shown after it.
+  m_grid->hide();
+  z.postaviTekst(1, QStringLiteral("P"));
+  m_grid->show();
+  EXPECT_FALSE(z.polje(1)->isVisible());
+  m_pomoc.FilterBar();
+  ASSERT_TRUE(z.filteriPrikazani());
+  auto provera = [&] {
+    for (int c = 0; c < m_model->columnCount(); ++c) {
+      SCOPED_TRACE(c);
+      QLineEdit* polje = z.polje(c);
+      ASSERT_NE(polje, nullptr);
+      EXPECT_EQ(polje->isVisible(), !m_grid->isColumnHidden(c));
+      if (!polje->isVisible()) continue;
+      EXPECT_EQ(polje->x(), z.sectionViewportPosition(c));
+      EXPECT_EQ(polje->width(), z.sectionSize(c));
+    }
+  };
+  provera();
+  EXPECT_EQ(z.tekst(1), QStringLiteral("P"));
+  EXPECT_EQ(prikazano(), (QStringList{QStringLiteral("01"), QStringLiteral("02")}));
+  m_grid->setColumnHidden(3, false);
+  provera();
+  EXPECT_EQ(z.polje(m_model->columnCount()), nullptr);
+}
+
 TEST_P(GridTest, FindModeMovesToTheFirstMatchFromTheTop) {
   m_pomoc.bTrazi = true;
   m_pomoc.FilterBar();
