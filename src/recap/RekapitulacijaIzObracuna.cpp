@@ -159,7 +159,7 @@ class IzObracuna {
                  ", SUM((o.Porez - o.UPlacenPorez) * o.%1 * 1.0 / NULLIF(o.Fond, 0)) AS Porez%2, "
                  "SUM(o.Neto * o.%1 * 1.0 / NULLIF(o.Fond, 0)) AS Neto%2")
                  .arg(QLatin1String(d[0]), QLatin1String(d[1]));
-    sql += u' ' + m_linije.izvor + QStringLiteral(" GROUP BY o.Status");
+    sql += u' ' + m_linije.izvor + QStringLiteral(" GROUP BY o.Status ORDER BY o.Status");
     QStringList polja{QStringLiteral("Status"),    QStringLiteral("Linija"),      QStringLiteral("Zaposleni"),
                       QStringLiteral("uBruto"),    QStringLiteral("uNeto"),       QStringLiteral("uDoprinosi"),
                       QStringLiteral("uPorez"),    QStringLiteral("uUplacenPor"), QStringLiteral("uBolovanje60"),

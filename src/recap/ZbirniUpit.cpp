@@ -15,11 +15,26 @@ QString poRedu(const QString& sql, const QStringList& polja) {
 }  // namespace
 
 ZbirniUpit::ZbirniUpit(Connection& konekcija, const QString& sql, const QStringList& polja)
-    : m_polja(polja), m_naredba(konekcija, poRedu(sql, polja)) {}
+    : m_konekcija(konekcija), m_sql(sql), m_polja(polja) {
+  if (konekcija.kind() == DbKind::Server) m_naredba = std::make_unique<Statement>(konekcija, poRedu(sql, polja));
+}
+
+bool ZbirniUpit::izvrsi(const QVariantList& parametri) {
+  m_prvi = true;
+  return m_naredba ? m_naredba->execute(parametri) : m_redovi.open(m_konekcija, m_sql, parametri);
+}
+
+bool ZbirniUpit::next() {
+  if (m_naredba) return m_naredba->next();
+  if (!m_prvi) m_redovi.moveNext();
+  m_prvi = false;
+  return !m_redovi.eof();
+}
 
 QVariant ZbirniUpit::vrednost(QStringView polje) const {
+  if (!m_naredba) return m_redovi.value(polje);
   for (qsizetype i = 0; i < m_polja.size(); ++i)
-    if (polje.compare(m_polja[i], Qt::CaseInsensitive) == 0) return m_naredba.value(static_cast<int>(i));
+    if (polje.compare(m_polja[i], Qt::CaseInsensitive) == 0) return m_naredba->value(static_cast<int>(i));
   return QVariant();
 }
 

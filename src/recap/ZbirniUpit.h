@@ -3,20 +3,24 @@
 // A grouped read of a run's lines or report, by the names of its fields.
 
 #include "foundation/Money.h"
+#include "foundation/Recordset.h"
 #include "foundation/Statement.h"
 
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
 
+#include <memory>
+
 namespace orsek {
 
 class Connection;
 
-/// The rows of a grouped query of sums, asked for in one plain statement:
-/// on the server in one round trip and not through a cursor, whose plan the
-/// server runs alone, so that it may share the read among its workers. The
-/// fields are read by the names given, in the order of the first of them.
+/// The rows of a grouped query of sums. On the server they are asked for in
+/// one plain statement, in one round trip and not through a cursor, whose
+/// plan the server runs alone, so that it may share the read among its
+/// workers; in the file they are read as any query's. The fields are read
+/// by the names given, in the order of the first of them.
 class ZbirniUpit {
  public:
   /// `sql` gives every field of `polja` under its name.
@@ -24,9 +28,9 @@ class ZbirniUpit {
 
   /// Runs the query with bound values; false on failure (the connection's
   /// errors say why).
-  bool izvrsi(const QVariantList& parametri) { return m_naredba.execute(parametri); }
+  bool izvrsi(const QVariantList& parametri);
   /// Steps to the next row; false after the last one.
-  bool next() { return m_naredba.next(); }
+  bool next();
 
   /// The amount in a field; zero for null.
   Money money(QStringView polje) const;
@@ -36,8 +40,12 @@ class ZbirniUpit {
  private:
   QVariant vrednost(QStringView polje) const;
 
+  Connection& m_konekcija;
+  QString m_sql;
   QStringList m_polja;
-  Statement m_naredba;
+  std::unique_ptr<Statement> m_naredba;  ///< on the server
+  Recordset m_redovi;                    ///< in the file
+  bool m_prvi = true;                    ///< the file's first row not yet stepped to
 };
 
 }  // namespace orsek
