@@ -1039,16 +1039,14 @@ bool LinijeObracunaModel::preracunaj(Recordset& linija, bool izSati, const Stope
   return obracunata;
 }
 
-namespace {
-
-/// The sum of a field on the server as exactly what adding its values as
-/// Money gives: a whole number, or a decimal of at most four places (the
-/// largest scale of the values added); none for a double or more places.
-std::optional<Money> tacanZbirServera(const QVariant& v) {
+std::optional<Money> TacanZbirServera(const QVariant& v) {
   if (!v.isValid() || v.isNull()) return Money();
   switch (v.metaType().id()) {
     case QMetaType::Int:
     case QMetaType::LongLong:
+    // The PostgreSQL driver hands a bigint that is not negative as unsigned.
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
       return Money::fromVariant(v);
     case QMetaType::QString: {
       const QString t = v.toString();
@@ -1061,8 +1059,6 @@ std::optional<Money> tacanZbirServera(const QVariant& v) {
       return std::nullopt;
   }
 }
-
-}  // namespace
 
 bool LinijeObracunaModel::saberiUBazi(std::vector<std::optional<Money>>& zbirovi, std::optional<Money>* zaUplatu,
                                       std::vector<bool>& tacne) const {
@@ -1130,14 +1126,14 @@ bool LinijeObracunaModel::saberiGrupisano(const QStringList& polja, int mestoPor
   // Lines added or deleted on another workstation meanwhile: the lines shown are summed one by one.
   if (r.value(0).toLongLong() != m_brojLinija) return false;
   for (qsizetype i = 0; i < polja.size(); ++i)
-    poPoljima[static_cast<size_t>(i)] = tacanZbirServera(r.value(1 + static_cast<int>(i)));
+    poPoljima[static_cast<size_t>(i)] = TacanZbirServera(r.value(1 + static_cast<int>(i)));
   // The decimals summed are sure only where the tax and the tax paid are.
   if (mestoPoreza < 0 || !poPoljima[static_cast<size_t>(mestoPoreza)] ||
       (mestoUplacenog >= 0 && !poPoljima[static_cast<size_t>(mestoUplacenog)]))
     return true;
   const int prvi = 1 + static_cast<int>(polja.size());
-  const std::optional<Money> zaokruzeni = tacanZbirServera(r.value(prvi));
-  const std::optional<Money> polovine = tacanZbirServera(r.value(prvi + 1));
+  const std::optional<Money> zaokruzeni = TacanZbirServera(r.value(prvi));
+  const std::optional<Money> polovine = TacanZbirServera(r.value(prvi + 1));
   if (zaokruzeni && polovine) zaUplatu = *zaokruzeni - Money::fromRaw(polovine->raw() / 100);
   return true;
 }

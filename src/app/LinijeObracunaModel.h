@@ -68,6 +68,12 @@ QString UpitLinijeObracuna();
 /// the columns `kolone`, has, then the employee's name Ime.
 QStringList IzraziKolonaGrida(const QStringList& kolone);
 
+/// A sum the server gave as exactly what adding its values as Money gives:
+/// a whole number (signed or not, as the driver hands a bigint), or a
+/// decimal of at most four places (the largest scale of the values added);
+/// Money() for no value; none for a double or more places.
+std::optional<Money> TacanZbirServera(const QVariant& v);
+
 /// Data errors of the grid, by the grid's error code.
 inline constexpr const char* kGreskaDuplaSifra =
     "Greška u unosu podataka u tabelu. Verovatno ste duplirali šifru radnika";

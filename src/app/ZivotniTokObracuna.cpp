@@ -400,16 +400,11 @@ bool ZivotniTokObracuna::Brisi() {
     return false;
   }
   bool uspeh = provera == IzmenaObracuna::Provera::Vazi;
-  // An older database may lack some of the month's tables: one look at the
-  // catalogue finds those it has.
-  QStringList tabele;
-  for (const MesecnaTabela& t : kMesecneTabele) tabele << QString::fromLatin1(t.tabela);
-  const std::optional<QStringList> nedostaju = uspeh ? NedostajuceTabele(tabele, k) : std::nullopt;
-  uspeh = uspeh && nedostaju;
+  // Opening the company makes every month's table an older database lacks;
+  // one gone since then fails its DELETE, and the whole delete is undone.
   for (const MesecnaTabela& t : kMesecneTabele) {
     if (!uspeh) break;
     const QString tabela = QString::fromLatin1(t.tabela);
-    if (nedostaju->contains(tabela)) continue;
     // A month's rows serve every run of that month: they go only with its
     // last run, which the DELETE itself makes sure of.
     const QVariantList& mesec = t.mesecIsplate ? mesecIsplate : mesecObracuna;

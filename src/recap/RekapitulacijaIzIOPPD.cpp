@@ -15,6 +15,7 @@
 #include "recap/IzlazRekapitulacije.h"
 #include "recap/PoglediIOPPD.h"
 #include "recap/RekapitulacijaDoprinosa.h"
+#include "recap/ZbirniUpit.h"
 
 #include <set>
 
@@ -92,9 +93,15 @@ struct RedPogleda {
 /// `zaDovrsenje`, the count of the report's rows its condition held for.
 bool citajPogled(Connection& k, const QString& sql, const QVariantList& vrednosti, std::vector<RedPogleda>& redovi,
                  int* zaDovrsenje) {
-  Recordset rs;
-  if (!rs.open(k, sql, vrednosti)) return false;
-  for (; !rs.eof(); rs.moveNext()) {
+  QStringList polja{QStringLiteral("KontirId"),     QStringLiteral("Status"),      QStringLiteral("Bruto"),
+                    QStringLiteral("Porez"),        QStringLiteral("Pio"),         QStringLiteral("Zdravstvo"),
+                    QStringLiteral("Nezaposleni"),  QStringLiteral("PPio"),        QStringLiteral("PZdravstvo"),
+                    QStringLiteral("PNezaposleni"), QStringLiteral("PFondRada"),   QStringLiteral("Neto"),
+                    QStringLiteral("BrutoKrizni"),  QStringLiteral("PorezKrizni"), QStringLiteral("Invalidi")};
+  if (zaDovrsenje != nullptr) polja << QStringLiteral("ZaDovrsenje");
+  ZbirniUpit rs(k, sql, polja);
+  if (!rs.izvrsi(vrednosti)) return false;
+  while (rs.next()) {
     if (zaDovrsenje != nullptr) *zaDovrsenje += rs.integer(u"ZaDovrsenje");
     RedPogleda r;
     r.grupa = rs.text(u"KontirId").trimmed();

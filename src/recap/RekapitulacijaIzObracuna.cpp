@@ -13,6 +13,7 @@
 #include "recap/DoprinosZaInvalide.h"
 #include "recap/IzlazRekapitulacije.h"
 #include "recap/RekapitulacijaDoprinosa.h"
+#include "recap/ZbirniUpit.h"
 
 #include <optional>
 
@@ -159,9 +160,15 @@ class IzObracuna {
                  "SUM(o.Neto * o.%1 * 1.0 / NULLIF(o.Fond, 0)) AS Neto%2")
                  .arg(QLatin1String(d[0]), QLatin1String(d[1]));
     sql += u' ' + m_linije.izvor + QStringLiteral(" GROUP BY o.Status ORDER BY o.Status");
-    Recordset rs;
-    if (!rs.open(m_k.konekcija, sql, m_linije.parametri)) return false;
-    for (; !rs.eof(); rs.moveNext()) {
+    QStringList polja{QStringLiteral("Status"),    QStringLiteral("Linija"),      QStringLiteral("Zaposleni"),
+                      QStringLiteral("uBruto"),    QStringLiteral("uNeto"),       QStringLiteral("uDoprinosi"),
+                      QStringLiteral("uPorez"),    QStringLiteral("uUplacenPor"), QStringLiteral("uBolovanje60"),
+                      QStringLiteral("Bolovanje"), QStringLiteral("Porodilje"),   QStringLiteral("Fond")};
+    for (const auto& d : delovi)
+      polja << QStringLiteral("Porez") + QLatin1String(d[1]) << QStringLiteral("Neto") + QLatin1String(d[1]);
+    ZbirniUpit rs(m_k.konekcija, sql, polja);
+    if (!rs.izvrsi(m_linije.parametri)) return false;
+    while (rs.next()) {
       ZbirStatusa z;
       z.status = rs.integer(u"Status");
       z.linija = rs.integer(u"Linija");

@@ -50,6 +50,14 @@ class LinijeObracunaModelTest : public BazaGlavnogProzora {
         .value_or(Money::fromUnits(-1));
   }
 
+  /// On PostgreSQL, the reads of the run's lines the open transaction has
+  /// made, whole or through an index.
+  int citanjaLinija() {
+    return vrednost(QStringLiteral("SELECT COALESCE(SUM(seq_scan), 0) + COALESCE(SUM(idx_scan), 0) FROM "
+                                   "pg_stat_xact_user_tables WHERE relname = 'obracun'"))
+        .toInt();
+  }
+
   PodaciObracuna m_podaci{okruzenje()};
 };
 
@@ -177,6 +185,27 @@ TEST_P(LinijeObracunaModelTest, LongTablesAskBeforeTheyAreSummed) {
   linije.SaberiKoloneObracuna();
   EXPECT_TRUE(m_pitanja.pitanja().empty());
   EXPECT_EQ(linije.zbir(bruto), QStringLiteral("500.000,00"));
+}
+
+// A sum the server gives is taken as it stands only when adding the values
+// as Money would give the same: whole numbers as the driver hands them, and
+// decimals of at most four places.
+TEST(TacanZbirServera, WholeNumbersAndFourPlacesAreExactDoublesAndMorePlacesAreNot) {
+  const struct {
+    QVariant zbir;
+    std::optional<Money> tacan;
+  } slucajevi[] = {
+      {QVariant(), Money()},
+      {QVariant(qlonglong{-12}), Money::fromUnits(-12)},
+      {QVariant(qulonglong{5000050000}), Money::fromUnits(5000050000)},
+      {QVariant(7), Money::fromUnits(7)},
+      {QVariant(QStringLiteral("-1234.5678")), Money::fromRaw(-12345678)},
+      {QVariant(QStringLiteral("10")), Money::fromUnits(10)},
+      {QVariant(QStringLiteral("0.00005")), std::nullopt},
+      {QVariant(QStringLiteral("1e5")), std::nullopt},
+      {QVariant(12.5), std::nullopt},
+  };
+  for (const auto& s : slucajevi) EXPECT_EQ(TacanZbirServera(s.zbir), s.tacan) << s.zbir.toString().toStdString();
 }
 
 TEST_P(LinijeObracunaModelTest, AnEditBeforeTheFirstScreenIsWhatThatScreenShows) {
@@ -389,6 +418,24 @@ TEST_P(LinijeIzMalogKesa, SumsAndWholeColumnsReadTheRunByRangesKeepingNoLine) {
   EXPECT_FALSE(linije.tekstVrednosti(imena[0], kolona("Ime")).isEmpty()) << "a generated line's employee";
   EXPECT_EQ(linije.drzanihLinija(), 0);
   EXPECT_EQ(linije.procitanihLinija(), 0);
+}
+
+// The footers of a run read by ranges come from one read of its lines: a
+// whole-number field (the run's number) the server sums is not read again
+// line by line.
+TEST_P(LinijeIzMalogKesa, TheFootersComeFromOneReadOfTheLines) {
+  dugackiObracun();
+  if (HasFatalFailure()) return;
+  EXPECT_TRUE(TacanZbirServera(vrednost(QStringLiteral("SELECT SUM(Broj) FROM Obracun"))).has_value());
+  LinijeObracunaModel& linije = otvoren();
+  Transaction t(db());
+  const bool server = kind() == DbKind::Server;
+  const int pre = server ? citanjaLinija() : 0;
+  linije.SaberiKoloneObracuna();
+  EXPECT_EQ(linije.zbir(kolona("Broj")), linije.tekstVrednosti(QVariant(kDodatih + 3), kolona("Broj")));
+  if (server) {
+    EXPECT_EQ(citanjaLinija() - pre, 1);
+  }
 }
 
 // The footers of a run read by ranges come from one reading of the run (on

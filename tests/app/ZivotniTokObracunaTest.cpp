@@ -11,6 +11,7 @@
 #include "app/frmNeto.h"
 #include "calculation/KorekcijaDoMinimalca.h"
 #include "calculation/StanjeObracuna.h"
+#include "database/PraznaBaza.h"
 #include "forms/ObrasciOZUZ.h"
 #include "forms/PopuniOPD1.h"
 #include "forms/ZakljucenjeObracuna.h"
@@ -343,9 +344,9 @@ TEST_P(ZivotniTokObracunaTest, TheMonthsRowsGoWithTheLastRunOfTheirMonth) {
   redOPD1("2024", "06");
   redRekgod("2024", "04");
   redRekgod("2024", "05");
+  // A month's table an older database lacks is made when the company opens.
+  ASSERT_TRUE(db().execute(QStringLiteral("DROP TABLE Prirez"))) << db().lastErrorText().toStdString();
   frmMain& f = prozor();
-  // A month's table an older database lacks is passed over, the others not.
-  ASSERT_TRUE(baza().execute(QStringLiteral("DROP TABLE Prirez"))) << baza().lastErrorText().toStdString();
   auto ostaju = [&] {
     QStringList redovi;
     for (const QString& r : tableRows(baza(), {QStringLiteral("OPD1")})) redovi << r.section(u'|', 0, 1);
@@ -357,8 +358,20 @@ TEST_P(ZivotniTokObracunaTest, TheMonthsRowsGoWithTheLastRunOfTheirMonth) {
     komanda("&3. Brisi obracun");
   };
 
-  // Each row goes only when no other run of its month remains; the tables a
-  // blank database does not have yet are passed over.
+  // A month's table gone since the company opened: the delete is undone as
+  // a whole and said to have failed; made again, the delete goes through.
+  const QStringList sviRedovi = ostaju();
+  ASSERT_EQ(sviRedovi.size(), 4);
+  ASSERT_TRUE(baza().execute(QStringLiteral("DROP TABLE Prirez"))) << baza().lastErrorText().toStdString();
+  m_pitanja.obrisi();
+  obrisi();
+  EXPECT_EQ(m_pitanja.pitanja().size(), 2u) << "the question, then the failure";
+  EXPECT_EQ(ostaju(), sviRedovi);
+  EXPECT_EQ(broj(QStringLiteral("SELECT COUNT(*) FROM Obracun WHERE Broj = 3")), 2);
+  EXPECT_EQ(f.broj(), 3);
+  ASSERT_TRUE(NapraviNedostajuceTabele(baza(), {QStringLiteral("Prirez")})) << baza().lastErrorText().toStdString();
+
+  // Each row goes only when no other run of its month remains.
   struct Korak {
     int tekuci;          // the run deleted
     QStringList ostaje;  // the month rows left
