@@ -650,7 +650,9 @@ QVariant racunaj(const Cvor& c, const KontekstIzraza& k) {
       if (c.op == Op::Or) return kaoLogicko(racunaj(*c.deca[0], k)) || kaoLogicko(racunaj(*c.deca[1], k));
       if (aritmetickiOp(c.op)) return racunajBroj(c, k).vrednost();
       if (c.op == Op::Spoji) {
+        // Room for a line of a page at once, rather than growing part by part.
         QString tekst;
+        tekst.reserve(64);
         dodajTekst(c, k, tekst);
         return tekst;
       }
