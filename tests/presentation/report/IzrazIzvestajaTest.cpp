@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <initializer_list>
 #include <limits>
 #include <optional>
 
@@ -29,33 +30,38 @@ QString tekst(const QString& izraz, const KontekstIzraza& k) {
   return v.toString();
 }
 
+/// An expression and the text of its value.
+struct TekstIzraza {
+  const char* izraz;
+  const char* rezultat;
+};
+
+void proveriTekstove(const KontekstIzraza& k, std::initializer_list<TekstIzraza> slucajevi) {
+  for (const TekstIzraza& s : slucajevi)
+    EXPECT_EQ(tekst(QString::fromLatin1(s.izraz), k), QString::fromUtf8(s.rezultat)) << s.izraz;
+}
+
 TEST(IzrazIzvestaja, ExpressionsOverTheCurrentRowAndTheRange) {
   const PodaciIzvestaja p = podaci();
   const KontekstIzraza k{&p, 1, 0, 3, 4};
-  struct Slucaj {
-    const char* izraz;
-    const char* rezultat;
-  };
-  const Slucaj slucajevi[] = {
-      {"\"Ime: \" & Ime", "Ime: Bojan"},
-      {"[bruto] * 2", "401.00"},
-      {"Sum(Bruto)", "300.75"},
-      {"Sum(Sati)", "248"},
-      {"Count(*)", "3"},
-      {"Count(Bruto)", "2"},
-      {"Avg(Bruto)", "150.38"},
-      {"Max(Ime)", "Ceca"},
-      {"IIf(Sati > 100, \"puno\", \"malo\")", "malo"},
-      {"IIf(Bruto = 200.5 And Not (Ime = \"Ana\"), 1, 0)", "1"},
-      {"\"Strana \" & Page", "Strana 4"},
-      {"Format(Bruto, \"#,##0.00\")", "200,50"},
-      {"Bruto / 0", ""},
-      {"NemaPolja", ""},
-      {"UCase(Left(Ime, 3))", "BOJ"},
-      {"Slovima(Bruto)", "dvjesto i 50/100"},
-  };
-  for (const Slucaj& s : slucajevi)
-    EXPECT_EQ(tekst(QString::fromLatin1(s.izraz), k), QString::fromUtf8(s.rezultat)) << s.izraz;
+  proveriTekstove(k, {
+                         {"\"Ime: \" & Ime", "Ime: Bojan"},
+                         {"[bruto] * 2", "401.00"},
+                         {"Sum(Bruto)", "300.75"},
+                         {"Sum(Sati)", "248"},
+                         {"Count(*)", "3"},
+                         {"Count(Bruto)", "2"},
+                         {"Avg(Bruto)", "150.38"},
+                         {"Max(Ime)", "Ceca"},
+                         {"IIf(Sati > 100, \"puno\", \"malo\")", "malo"},
+                         {"IIf(Bruto = 200.5 And Not (Ime = \"Ana\"), 1, 0)", "1"},
+                         {"\"Strana \" & Page", "Strana 4"},
+                         {"Format(Bruto, \"#,##0.00\")", "200,50"},
+                         {"Bruto / 0", ""},
+                         {"NemaPolja", ""},
+                         {"UCase(Left(Ime, 3))", "BOJ"},
+                         {"Slovima(Bruto)", "dvjesto i 50/100"},
+                     });
   EXPECT_EQ(tekst(QStringLiteral("Ime & \" od \" & Pages"), k), QStringLiteral("Bojan od ") + kUkupnoStrana);
 }
 
@@ -151,18 +157,12 @@ TEST(IzrazIzvestaja, JoinedTextsShowEachPartAsItWouldAlone) {
        QStringLiteral("Prazno")},
       {{7, QStringLiteral("Ana"), 12.5, QVariant::fromValue(*Money::parse(u"1234.5")), QVariant()}});
   const KontekstIzraza k{&p, 0, 0, 1, 2};
-  struct Slucaj {
-    const char* izraz;
-    const char* rezultat;
-  };
-  const Slucaj slucajevi[] = {
-      {"Sifra & \" \" & Ime", "7 Ana"},
-      {"\"Stopa (\" & Format(Stopa, \"0.##\") & \" %)\"", "Stopa (12,5 %)"},
-      {"Ime & Prazno & (Iznos + 1) & Stopa", "Ana1235,5012,5"},
-      {"\"\" & Page & \"/\" & Format(Prazno, \"0\") & UCase(Ime & \"x\")", "2/ANAX"},
-  };
-  for (const Slucaj& s : slucajevi)
-    EXPECT_EQ(tekst(QString::fromLatin1(s.izraz), k), QString::fromUtf8(s.rezultat)) << s.izraz;
+  proveriTekstove(k, {
+                         {"Sifra & \" \" & Ime", "7 Ana"},
+                         {"\"Stopa (\" & Format(Stopa, \"0.##\") & \" %)\"", "Stopa (12,5 %)"},
+                         {"Ime & Prazno & (Iznos + 1) & Stopa", "Ana1235,5012,5"},
+                         {"\"\" & Page & \"/\" & Format(Prazno, \"0\") & UCase(Ime & \"x\")", "2/ANAX"},
+                     });
 }
 
 TEST(IzrazIzvestaja, MalformedExpressionsAreRefusedWithAReason) {
