@@ -4,6 +4,8 @@
 #include <QPageSize>
 #include <QXmlStreamReader>
 
+#include <algorithm>
+
 namespace orsek {
 
 namespace {
@@ -277,7 +279,16 @@ class Parser {
 }  // namespace
 
 std::optional<double> duzinaUTvipima(QStringView tekst) {
-  QString t = tekst.trimmed().toString().toLower();
+  // Nearly every length of a file is whole twips, a few digits: read without
+  // the general number reader, which costs more than the rest of a field.
+  const QStringView cifre = tekst.trimmed();
+  if (!cifre.isEmpty() && cifre.size() <= 9 &&
+      std::all_of(cifre.begin(), cifre.end(), [](QChar c) { return c >= u'0' && c <= u'9'; })) {
+    int v = 0;
+    for (const QChar c : cifre) v = v * 10 + (c.unicode() - u'0');
+    return v;
+  }
+  QString t = cifre.toString().toLower();
   double faktor = 1;
   static const std::pair<const char*, double> jedinice[] = {
       {"mm", 1440.0 / 25.4}, {"cm", 1440.0 / 2.54}, {"in", 1440.0}, {"pt", 20.0}};

@@ -135,27 +135,61 @@ QVariant iznosKaoVrednost(const Money& m) {
   return QVariant::fromValue(m);
 }
 
-QVariant aritmetika(Op op, const QVariant& a, const QVariant& b) {
-  if (jePrazno(a) || jePrazno(b)) return {};
+/// A number as + - * / and the unary minus take it: a whole number while
+/// every operand is one, an amount otherwise, or none (a null, or a value
+/// that is no number, either of which makes the result null). A chain of
+/// terms is worked out on it without a variant for every step.
+struct Broj {
+  enum class Vrsta : quint8 { Nema, Ceo, Iznos };
+  Vrsta vrsta = Vrsta::Nema;
+  qlonglong ceo = 0;
+  Money iznos;
+
+  static Broj izVrednosti(const QVariant& v) {
+    if (jePrazno(v)) return {};
+    if (jeCeoBroj(v)) return {Vrsta::Ceo, v.toLongLong(), {}};
+    const auto i = kaoIznos(v);
+    return i ? Broj{Vrsta::Iznos, 0, *i} : Broj{};
+  }
+  /// The amount of either kind; throws MoneyOverflow for a whole number past the amounts.
+  Money uIznos() const { return vrsta == Vrsta::Iznos ? iznos : Money::fromUnits(ceo); }
+  QVariant vrednost() const {
+    switch (vrsta) {
+      case Vrsta::Ceo:
+        return ceo;
+      case Vrsta::Iznos:
+        return iznosKaoVrednost(iznos);
+      default:
+        return {};
+    }
+  }
+};
+
+Broj aritmetika(Op op, const Broj& a, const Broj& b) {
+  if (a.vrsta == Broj::Vrsta::Nema || b.vrsta == Broj::Vrsta::Nema) return {};
   try {
-    if (jeCeoBroj(a) && jeCeoBroj(b) && op != Op::Podeli) {
-      const qlonglong x = a.toLongLong(), y = b.toLongLong();
+    if (a.vrsta == Broj::Vrsta::Ceo && b.vrsta == Broj::Vrsta::Ceo && op != Op::Podeli) {
       qlonglong r = 0;
       bool preliv = false;
       if (op == Op::Plus)
-        preliv = __builtin_add_overflow(x, y, &r);
+        preliv = __builtin_add_overflow(a.ceo, b.ceo, &r);
       else if (op == Op::Oduzmi)
-        preliv = __builtin_sub_overflow(x, y, &r);
+        preliv = __builtin_sub_overflow(a.ceo, b.ceo, &r);
       else
-        preliv = __builtin_mul_overflow(x, y, &r);
-      if (!preliv) return r;
+        preliv = __builtin_mul_overflow(a.ceo, b.ceo, &r);
+      if (!preliv) return {Broj::Vrsta::Ceo, r, {}};
     }
-    const auto x = kaoIznos(a), y = kaoIznos(b);
-    if (!x || !y) return {};
-    if (op == Op::Plus) return iznosKaoVrednost(*x + *y);
-    if (op == Op::Oduzmi) return iznosKaoVrednost(*x - *y);
-    if (op == Op::Puta) return iznosKaoVrednost(x->multiplied(*y));
-    return iznosKaoVrednost(x->divided(*y));
+    const Money x = a.uIznos(), y = b.uIznos();
+    Money r;
+    if (op == Op::Plus)
+      r = x + y;
+    else if (op == Op::Oduzmi)
+      r = x - y;
+    else if (op == Op::Puta)
+      r = x.multiplied(y);
+    else
+      r = x.divided(y);
+    return {Broj::Vrsta::Iznos, 0, r};
   } catch (const MoneyOverflow&) {
     return {};
   }
@@ -547,6 +581,60 @@ QVariant funkcija(const Cvor& c, const KontekstIzraza& k) {
   }
 }
 
+bool aritmetickiOp(Op op) {
+  return op == Op::Plus || op == Op::Oduzmi || op == Op::Puta || op == Op::Podeli;
+}
+
+/// The number of a node for the arithmetic above it: fields and the terms
+/// of a chain are read as numbers straight away, IIf picks its branch as one.
+Broj racunajBroj(const Cvor& c, const KontekstIzraza& k) {
+  switch (c.vrsta) {
+    case Cvor::Vrsta::Polje:
+      return Broj::izVrednosti(vrednostPolja(c, k));
+    case Cvor::Vrsta::Konstanta:
+      return Broj::izVrednosti(c.konstanta);
+    case Cvor::Vrsta::Minus: {
+      Broj b = racunajBroj(*c.deca[0], k);
+      if (b.vrsta == Broj::Vrsta::Ceo) b.ceo = -b.ceo;
+      if (b.vrsta == Broj::Vrsta::Iznos) b.iznos = -b.iznos;
+      return b;
+    }
+    case Cvor::Vrsta::Binarni:
+      if (aritmetickiOp(c.op)) return aritmetika(c.op, racunajBroj(*c.deca[0], k), racunajBroj(*c.deca[1], k));
+      break;
+    case Cvor::Vrsta::Funkcija:
+      if (c.op == Op::Iif)
+        return kaoLogicko(racunaj(*c.deca[0], k)) ? racunajBroj(*c.deca[1], k) : racunajBroj(*c.deca[2], k);
+      break;
+  }
+  return Broj::izVrednosti(racunaj(c, k));
+}
+
+/// Appends the text of a value as & joins it.
+void dodajKaoTekst(const QVariant& v, QString& izlaz) {
+  if (v.metaType().id() == QMetaType::QString)
+    izlaz += *static_cast<const QString*>(v.constData());
+  else
+    izlaz += kaoTekst(v);
+}
+
+/// Appends the text of a node to `izlaz`: a chain of & writes every part
+/// into the one text, with no text made for each step of the chain.
+void dodajTekst(const Cvor& c, const KontekstIzraza& k, QString& izlaz) {
+  if (c.vrsta == Cvor::Vrsta::Binarni && c.op == Op::Spoji) {
+    dodajTekst(*c.deca[0], k, izlaz);
+    dodajTekst(*c.deca[1], k, izlaz);
+  } else if (c.vrsta == Cvor::Vrsta::Konstanta) {
+    dodajKaoTekst(c.konstanta, izlaz);
+  } else if (c.vrsta == Cvor::Vrsta::Polje) {
+    dodajKaoTekst(vrednostPolja(c, k), izlaz);
+  } else if (c.vrsta == Cvor::Vrsta::Funkcija && c.op == Op::Format && c.format) {
+    izlaz += c.format->tekst(racunaj(*c.deca[0], k));
+  } else {
+    dodajKaoTekst(racunaj(c, k), izlaz);
+  }
+}
+
 QVariant racunaj(const Cvor& c, const KontekstIzraza& k) {
   switch (c.vrsta) {
     case Cvor::Vrsta::Konstanta:
@@ -555,29 +643,21 @@ QVariant racunaj(const Cvor& c, const KontekstIzraza& k) {
       return vrednostPolja(c, k);
     case Cvor::Vrsta::Funkcija:
       return funkcija(c, k);
-    case Cvor::Vrsta::Minus: {
-      const QVariant v = racunaj(*c.deca[0], k);
-      if (jePrazno(v)) return {};
-      if (jeCeoBroj(v)) return -v.toLongLong();
-      const auto iznos = kaoIznos(v);
-      return iznos ? iznosKaoVrednost(-*iznos) : QVariant();
-    }
+    case Cvor::Vrsta::Minus:
+      return racunajBroj(c, k).vrednost();
     case Cvor::Vrsta::Binarni: {
       if (c.op == Op::And) return kaoLogicko(racunaj(*c.deca[0], k)) && kaoLogicko(racunaj(*c.deca[1], k));
       if (c.op == Op::Or) return kaoLogicko(racunaj(*c.deca[0], k)) || kaoLogicko(racunaj(*c.deca[1], k));
+      if (aritmetickiOp(c.op)) return racunajBroj(c, k).vrednost();
+      if (c.op == Op::Spoji) {
+        // Room for a line of a page at once, rather than growing part by part.
+        QString tekst;
+        tekst.reserve(64);
+        dodajTekst(c, k, tekst);
+        return tekst;
+      }
       const QVariant a = racunaj(*c.deca[0], k);
       const QVariant b = racunaj(*c.deca[1], k);
-      switch (c.op) {
-        case Op::Spoji:
-          return kaoTekst(a) + kaoTekst(b);
-        case Op::Plus:
-        case Op::Oduzmi:
-        case Op::Puta:
-        case Op::Podeli:
-          return aritmetika(c.op, a, b);
-        default:
-          break;
-      }
       const auto p = uporedi(a, b);
       if (!p) return false;
       switch (c.op) {
