@@ -142,9 +142,10 @@ size_t datumUTekst(const char* t, size_t duzina, char* tekst) {
 
 /// The text of one value read by the plain C read, as the grid shows it, in
 /// `tekst` (32 bytes, or the value's own text when it is shown as it is):
-/// its length, and where it begins in `pocetak`.
-size_t prikazVrednosti(PrikazKolone kolona, const bench::SirovoCitanje::Procitano& v, char* tekst,
-                       const char*& pocetak) {
+/// its length, and where it begins in `pocetak`. Made part of the floor's
+/// loop, as a plain program's loop would have it.
+[[gnu::always_inline]] inline size_t prikazVrednosti(PrikazKolone kolona, const bench::SirovoCitanje::Procitano& v,
+                                                     char* tekst, const char*& pocetak) {
   using Vrsta = bench::SirovoCitanje::Procitano::Vrsta;
   pocetak = tekst;
   switch (v.vrsta) {
@@ -180,7 +181,8 @@ size_t prikazVrednosti(PrikazKolone kolona, const bench::SirovoCitanje::Procitan
 /// The UTF-8 text `tekst` as UTF-16 in `cilj`, whose memory serves again
 /// when no one else holds it: a character at a time while the text is ASCII,
 /// as the digits and marks of every number are, Qt's conversion otherwise.
-void uUtf16(const char* tekst, size_t duzina, QString& cilj) {
+/// Made part of the floor's loop, as a plain program's loop would have it.
+[[gnu::always_inline]] inline void uUtf16(const char* tekst, size_t duzina, QString& cilj) {
   cilj.resize(static_cast<qsizetype>(duzina));
   char16_t* znak = reinterpret_cast<char16_t*>(cilj.data());
   for (size_t i = 0; i < duzina; ++i) {
