@@ -45,6 +45,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace orsek {
@@ -84,8 +85,9 @@ char* ceoUnazad(char* kraj, unsigned long long n, bool grupisi) {
 }
 
 /// An amount in ten-thousandths as the grid shows it ("-1.471,05": two
-/// decimals, four when it carries more), in `tekst` (32 bytes); its length.
-size_t iznosUTekst(long long desetHiljaditih, char* tekst) {
+/// decimals, four when it carries more), written at the end of `tekst` (32
+/// bytes); its length, and where it begins in `pocetak`.
+size_t iznosUTekst(long long desetHiljaditih, char* tekst, const char*& pocetak) {
   char* const kraj = tekst + 32;
   const bool minus = desetHiljaditih < 0;
   unsigned long long n = minus ? 0ULL - static_cast<unsigned long long>(desetHiljaditih)
@@ -101,6 +103,7 @@ size_t iznosUTekst(long long desetHiljaditih, char* tekst) {
   *--p = ',';
   p = ceoUnazad(p, n / 10000, true);
   if (minus) *--p = '-';
+  pocetak = p;
   return static_cast<size_t>(kraj - p);
 }
 
@@ -138,17 +141,18 @@ size_t datumUTekst(const char* t, size_t duzina, char* tekst) {
 }
 
 /// The text of one value read by the plain C read, as the grid shows it, in
-/// `tekst` (32 bytes, or the value's own text when it is shown as it is);
-/// its length.
-size_t prikazVrednosti(PrikazKolone kolona, const bench::SirovoCitanje::Procitano& v, char* tekst,
-                       const char*& pocetak) {
+/// `tekst` (32 bytes, or the value's own text when it is shown as it is):
+/// its length, and where it begins in `pocetak`. Made part of the floor's
+/// loop, as a plain program's loop would have it.
+[[gnu::always_inline]] inline size_t prikazVrednosti(PrikazKolone kolona, const bench::SirovoCitanje::Procitano& v,
+                                                     char* tekst, const char*& pocetak) {
   using Vrsta = bench::SirovoCitanje::Procitano::Vrsta;
   pocetak = tekst;
   switch (v.vrsta) {
     case Vrsta::Null:
       return 0;
     case Vrsta::Ceo: {
-      if (kolona == PrikazKolone::Iznos) return iznosUTekst(v.ceo * 10000, tekst);
+      if (kolona == PrikazKolone::Iznos) return iznosUTekst(v.ceo * 10000, tekst, pocetak);
       const bool minus = v.ceo < 0;
       char* p = ceoUnazad(
           tekst + 32, minus ? 0ULL - static_cast<unsigned long long>(v.ceo) : static_cast<unsigned long long>(v.ceo),
@@ -158,11 +162,11 @@ size_t prikazVrednosti(PrikazKolone kolona, const bench::SirovoCitanje::Procitan
       return static_cast<size_t>(tekst + 32 - p);
     }
     case Vrsta::Broj:
-      return iznosUTekst(std::llround(v.broj * 10000), tekst);
+      return iznosUTekst(std::llround(v.broj * 10000), tekst, pocetak);
     case Vrsta::Tekst:
       switch (kolona) {
         case PrikazKolone::Iznos:
-          return iznosUTekst(desetHiljaditihIzTeksta(v.tekst, v.duzina), tekst);
+          return iznosUTekst(desetHiljaditihIzTeksta(v.tekst, v.duzina), tekst, pocetak);
         case PrikazKolone::Datum:
           return datumUTekst(v.tekst, v.duzina, tekst);
         case PrikazKolone::Tekst:
@@ -177,7 +181,8 @@ size_t prikazVrednosti(PrikazKolone kolona, const bench::SirovoCitanje::Procitan
 /// The UTF-8 text `tekst` as UTF-16 in `cilj`, whose memory serves again
 /// when no one else holds it: a character at a time while the text is ASCII,
 /// as the digits and marks of every number are, Qt's conversion otherwise.
-void uUtf16(const char* tekst, size_t duzina, QString& cilj) {
+/// Made part of the floor's loop, as a plain program's loop would have it.
+[[gnu::always_inline]] inline void uUtf16(const char* tekst, size_t duzina, QString& cilj) {
   cilj.resize(static_cast<qsizetype>(duzina));
   char16_t* znak = reinterpret_cast<char16_t*>(cilj.data());
   for (size_t i = 0; i < duzina; ++i) {
@@ -234,7 +239,8 @@ class Merenje : public bench::BazaMerenja {
     if (m_kind == DbKind::Server) m_db->execute(QStringLiteral("VACUUM ANALYZE Merenje"));
     m_sirovo = std::make_unique<bench::SirovoCitanje>(*m_db);
     // One round of each warms the caches for both alike.
-    return select() && gridSvih() && selectIPrikaz() && isteDuzine() && sirovPredlozak() && izvoz() && sirovIzvoz();
+    return select() && gridSvih() && selectIPrikaz() && isteDuzine() && isteTekstove() && sirovPredlozak() && izvoz() &&
+           sirovIzvoz();
   }
 
   /// The floor of the grid: the rows read into memory as they come.
@@ -251,15 +257,9 @@ class Merenje : public bench::BazaMerenja {
   bool selectIPrikaz() {
     if (!select()) return false;
     qsizetype znakova = 0;
-    char tekst[32];
-    const char* pocetak = nullptr;
-    QString zaPrikaz;
-    m_sirovo->obidji([&](int kolona, const bench::SirovoCitanje::Procitano& v) {
-      const size_t duzina = prikazVrednosti(prikazKolone(kolona), v, tekst, pocetak);
-      if (duzina == 0) return;  // a cell that shows nothing is handed no text
-      uUtf16(pocetak, duzina, zaPrikaz);
-      znakova += zaPrikaz.size();
-      benchmark::DoNotOptimize(zaPrikaz.constData());
+    tekstoviObicno([&](const QString& tekst) {
+      znakova += tekst.size();
+      benchmark::DoNotOptimize(tekst.constData());
     });
     m_znakovaObicno = znakova;
     return true;
@@ -270,6 +270,31 @@ class Merenje : public bench::BazaMerenja {
     return m_znakovaObicno == m_znakova || pad(QStringLiteral("the plain texts come to %1 characters, the grid's to %2")
                                                    .arg(m_znakovaObicno)
                                                    .arg(m_znakova));
+  }
+
+  /// Whether the floor made the very texts the open grid shows, cell after
+  /// cell (outside any measured round): a text of the right length made of
+  /// the wrong bytes would pass the count.
+  bool isteTekstove() {
+    if (!select()) return false;
+    std::vector<QString> obicni;
+    tekstoviObicno([&](const QString& tekst) { obicni.push_back(tekst); });
+    const QAbstractItemModel& prikaz = *m_view->model();
+    size_t i = 0;
+    for (int r = 0; r < prikaz.rowCount(); ++r) {
+      for (int k = 0; k < prikaz.columnCount(); ++k) {
+        const QString tekst = prikaz.index(r, k).data().toString();
+        if (tekst.isEmpty()) continue;
+        const QString obican = i < obicni.size() ? obicni[i] : QString();
+        if (obican != tekst)
+          return pad(QStringLiteral("row %1, column %2: the grid shows \"%3\", the plain way made \"%4\"")
+                         .arg(r)
+                         .arg(k)
+                         .arg(tekst, obican));
+        ++i;
+      }
+    }
+    return i == obicni.size() || pad(QStringLiteral("the plain way made texts of cells the grid leaves empty"));
   }
 
   bool gridVidljivih() { return grid(false); }
@@ -375,6 +400,22 @@ class Merenje : public bench::BazaMerenja {
   }
 
  private:
+  /// The text of every value of the last plain read as the grid shows it,
+  /// one after another, handed to `uzmi` (a cell that shows nothing is
+  /// handed none) in one QString whose memory serves every cell.
+  template <typename Uzmi>
+  void tekstoviObicno(Uzmi&& uzmi) const {
+    char tekst[32];
+    const char* pocetak = nullptr;
+    QString zaPrikaz;
+    m_sirovo->obidji([&](int kolona, const bench::SirovoCitanje::Procitano& v) {
+      const size_t duzina = prikazVrednosti(prikazKolone(kolona), v, tekst, pocetak);
+      if (duzina == 0) return;
+      uUtf16(pocetak, duzina, zaPrikaz);
+      uzmi(std::as_const(zaPrikaz));
+    });
+  }
+
   QString putanja(const char* ime) const { return QDir(m_folder.path()).filePath(QString::fromLatin1(ime) + ".xlsx"); }
 
   std::unique_ptr<Recordset> m_rs;

@@ -181,12 +181,6 @@ QString TabelaModel::polje(int kolona) const {
   return kolona >= 0 && kolona < m_polja.size() ? m_polja[kolona] : QString();
 }
 
-QMetaType TabelaModel::tipPolja(int kolona) const {
-  if (m_rs != nullptr) return m_rs->fieldType(kolona);
-  return kolona >= 0 && kolona < static_cast<int>(m_tipovi.size()) ? m_tipovi[static_cast<size_t>(kolona)]
-                                                                   : QMetaType();
-}
-
 int TabelaModel::redNovog() const {
   return m_rs != nullptr && m_dozvole.dodavanje ? m_rs->recordCount() : -1;
 }
@@ -202,14 +196,10 @@ QVariant TabelaModel::vrednost(int red, int kolona) const {
   return m_redovi[static_cast<size_t>(red)].value(kolona);
 }
 
-const TabelaModel::PrikazKolone& TabelaModel::prikazKolone(int kolona) const {
-  // The type is asked for every time: a recordset opened anew under the same
-  // model may bring other types.
+// The display of a column worked out anew: the first time it is asked for,
+// and when the column's type is not the one it was worked out for.
+const TabelaModel::PrikazKolone& TabelaModel::odrediPrikazKolone(int kolona) const {
   const QMetaType tip = tipPolja(kolona);
-  if (static_cast<size_t>(kolona) < m_prikazKolona.size()) {
-    const PrikazKolone& k = m_prikazKolona[static_cast<size_t>(kolona)];
-    if (k.odredjena && k.tip == tip) return k;
-  }
   static const PrikazKolone nepoznata;
   if (kolona < 0) return nepoznata;
   if (static_cast<size_t>(kolona) >= m_prikazKolona.size()) m_prikazKolona.resize(static_cast<size_t>(kolona) + 1);

@@ -123,6 +123,7 @@ class TabelaModel : public QAbstractTableModel {
     bool odredjena = false;
   };
   const PrikazKolone& prikazKolone(int kolona) const;
+  const PrikazKolone& odrediPrikazKolone(int kolona) const;
   QVariant prikaz(QVariant vrednost, int kolona) const;
   bool tekstIzReda(int red, int kolona, const PrikazKolone& k, QString& tekst) const;
   // A typed value as its field stores it, or none with the words that refuse
@@ -168,5 +169,22 @@ class TabelaModel : public QAbstractTableModel {
   // The last day or amount shown, whose memory the next one uses again.
   mutable QString m_tekstIzReda;
 };
+
+// Inline: a grid asks both for every cell it shows.
+inline QMetaType TabelaModel::tipPolja(int kolona) const {
+  if (m_rs != nullptr) return m_rs->fieldType(kolona);
+  return kolona >= 0 && kolona < static_cast<int>(m_tipovi.size()) ? m_tipovi[static_cast<size_t>(kolona)]
+                                                                   : QMetaType();
+}
+
+inline const TabelaModel::PrikazKolone& TabelaModel::prikazKolone(int kolona) const {
+  // The type is asked for every time: a recordset opened anew under the same
+  // model may bring other types.
+  if (static_cast<size_t>(kolona) < m_prikazKolona.size()) {
+    const PrikazKolone& k = m_prikazKolona[static_cast<size_t>(kolona)];
+    if (k.odredjena && k.tip == tipPolja(kolona)) return k;
+  }
+  return odrediPrikazKolone(kolona);
+}
 
 }  // namespace orsek

@@ -35,7 +35,22 @@ int uporedi(const QVariant& a, const QVariant& b, VrstaKolone vrsta) {
 
 }  // namespace
 
-TabelaProxy::TabelaProxy(QObject* parent) : QSortFilterProxyModel(parent) {}
+TabelaProxy::TabelaProxy(QObject* parent) : QSortFilterProxyModel(parent) {
+  // Every change of the rows or columns shown is announced before and after
+  // it: the layout is forgotten on both, before any view (connected later)
+  // asks for a cell.
+  const auto zaboravljaNa = [this](auto... signali) {
+    (connect(this, signali, this, [this] { zaboraviRaspored(); }), ...);
+  };
+  zaboravljaNa(&QAbstractItemModel::modelAboutToBeReset, &QAbstractItemModel::modelReset,
+               &QAbstractItemModel::layoutAboutToBeChanged, &QAbstractItemModel::layoutChanged,
+               &QAbstractItemModel::rowsAboutToBeInserted, &QAbstractItemModel::rowsInserted,
+               &QAbstractItemModel::rowsAboutToBeRemoved, &QAbstractItemModel::rowsRemoved,
+               &QAbstractItemModel::rowsAboutToBeMoved, &QAbstractItemModel::rowsMoved,
+               &QAbstractItemModel::columnsAboutToBeInserted, &QAbstractItemModel::columnsInserted,
+               &QAbstractItemModel::columnsAboutToBeRemoved, &QAbstractItemModel::columnsRemoved,
+               &QAbstractItemModel::columnsAboutToBeMoved, &QAbstractItemModel::columnsMoved);
+}
 
 TabelaModel* TabelaProxy::tabela() const {
   return m_tabela.data();
@@ -43,6 +58,10 @@ TabelaModel* TabelaProxy::tabela() const {
 
 void TabelaProxy::setSourceModel(QAbstractItemModel* model) {
   m_tabela = qobject_cast<TabelaModel*>(model);
+  zaboraviRaspored();
+  // A model that goes away takes the proxy's mapping with it, unannounced.
+  disconnect(m_nestanakTabele);
+  if (model != nullptr) m_nestanakTabele = connect(model, &QObject::destroyed, this, [this] { zaboraviRaspored(); });
   QSortFilterProxyModel::setSourceModel(model);
 }
 
@@ -54,6 +73,8 @@ bool TabelaProxy::postaviUslove(const UsloviFiltera& uslovi) {
     return true;
   }
   m_uslovi = uslovi;
+  // A filter that keeps every row changes no row and announces nothing.
+  zaboraviRaspored();
   invalidateFilter();
   return true;
 }
@@ -88,19 +109,45 @@ bool TabelaProxy::lessThan(const QModelIndex& left, const QModelIndex& right) co
   return uporedi(model->vrednost(left.row(), left.column()), model->vrednost(right.row(), right.column()), vrsta) < 0;
 }
 
-const TabelaModel* TabelaProxy::istiRedovi() const {
+const TabelaProxy::Raspored& TabelaProxy::raspored() const {
+  if (m_raspored.odredjen) return m_raspored;
+  m_raspored.odredjen = true;
   const TabelaModel* model = tabela();
-  if (model == nullptr || sortColumn() >= 0 || sortOrder() != Qt::AscendingOrder) return nullptr;
+  if (model == nullptr || sortColumn() >= 0 || sortOrder() != Qt::AscendingOrder) return m_raspored;
   // filterAcceptsRow() lets every row through then; nothing else filters.
-  return model->jeUpit() || m_uslovi.empty() ? model : nullptr;
+  if (model->jeUpit() || m_uslovi.empty()) m_raspored.isti = model;
+  return m_raspored;
 }
 
-// A grid asks for every cell it paints: when the rows stand as the model has
-// them, a cell is read from the model at once rather than mapped through the
-// general machinery first.
+const TabelaModel* TabelaProxy::istiRedovi() const {
+  return raspored().isti;
+}
+
+// A grid asks for an index of every cell it paints: when the rows stand as
+// the model has them, row n here is row n there, and the index is made as
+// the general machinery would make it, without looking up its mapping.
+QModelIndex TabelaProxy::index(int row, int column, const QModelIndex& parent) const {
+  const Raspored& r = raspored();
+  if (r.isti != nullptr && !parent.isValid()) {
+    if (r.vrh == nullptr) {
+      const QModelIndex prvi = QSortFilterProxyModel::index(0, 0);
+      if (prvi.isValid()) {
+        m_raspored.vrh = prvi.internalPointer();
+        m_raspored.redova = QSortFilterProxyModel::rowCount();
+        m_raspored.kolona = QSortFilterProxyModel::columnCount();
+      }
+    }
+    if (r.vrh != nullptr && row >= 0 && column >= 0 && row < r.redova && column < r.kolona)
+      return createIndex(row, column, r.vrh);
+  }
+  return QSortFilterProxyModel::index(row, column, parent);
+}
+
+// A cell of rows that stand as the model has them is read from the model at
+// once rather than mapped through the general machinery first.
 QVariant TabelaProxy::data(const QModelIndex& index, int role) const {
   if (index.model() == this) {
-    if (const TabelaModel* model = istiRedovi()) return model->podatak(index.row(), index.column(), role);
+    if (const TabelaModel* model = raspored().isti) return model->podatak(index.row(), index.column(), role);
   }
   return QSortFilterProxyModel::data(index, role);
 }
@@ -114,6 +161,7 @@ void TabelaProxy::sort(int column, Qt::SortOrder order) {
     return;
   }
   QSortFilterProxyModel::sort(column, order);
+  zaboraviRaspored();
 }
 
 int TabelaProxy::prviKojiIspunjava(const UsloviFiltera& uslovi) {

@@ -41,6 +41,7 @@ class TabelaProxy : public QSortFilterProxyModel {
 
   void setSourceModel(QAbstractItemModel* model) override;
   void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+  QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
  protected:
@@ -48,11 +49,30 @@ class TabelaProxy : public QSortFilterProxyModel {
   bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
 
  private:
+  // How the rows stand, worked out on the first cell asked for after the
+  // sort, the filter, the model or its rows and columns changed, rather than
+  // for every cell a grid paints.
+  struct Raspored {
+    bool odredjen = false;
+    // The model when its rows stand here as they are, otherwise null.
+    const TabelaModel* isti = nullptr;
+    // Then the top-level indexes as the general machinery makes them (what
+    // they carry inside, and how many rows and columns there are), so that an
+    // index is made at once; null until the first one is asked for.
+    void* vrh = nullptr;
+    int redova = 0;
+    int kolona = 0;
+  };
+  const Raspored& raspored() const;
+  void zaboraviRaspored() { m_raspored = {}; }
   bool ispunjava(int sourceRow, const UsloviFiltera& uslovi) const;
+
   UsloviFiltera m_uslovi;
   // The model below as a TabelaModel, found once when it is set rather than
   // for every cell the grid asks for; null when it is of another kind or gone.
   QPointer<TabelaModel> m_tabela;
+  QMetaObject::Connection m_nestanakTabele;
+  mutable Raspored m_raspored;
 };
 
 /// The proxy of a grid: its model when that is a TabelaProxy; when the grid

@@ -17,6 +17,7 @@
 #include "support/TestEnvironment.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -366,6 +367,90 @@ TEST_P(GridTest, EveryShownRowCarriesItsOwnTextsWhateverTheOrderAndFilter) {
         }
       }
     }
+  }
+}
+
+// A proxy whose rows stand as the model has them makes its indexes without
+// looking them up; every change of the rows, the columns, the order or the
+// filter, made through the grid as the user or its window makes it, is
+// followed: each index stands for the model's cell it maps to and back, and
+// none stands past the last row or column.
+TEST_P(GridTest, IndexesFollowEveryChangeOfRowsColumnsOrderAndFilter) {
+  gGrid.reset();
+  delete m_grid;
+  delete m_model;
+  otvori({true, true, true});
+  m_pomoc.FilterBar();
+  QAbstractItemModel& prikaz = *m_grid->model();
+  auto* proxy = qobject_cast<TabelaProxy*>(&prikaz);
+  ASSERT_NE(proxy, nullptr);
+  const auto naKolonu = [&](int kolona) {
+    m_grid->setCurrentIndex(prikaz.index(0, kolona));
+    m_grid->setFocus();
+  };
+  struct Korak {
+    const char* ime;
+    std::function<void()> uradi;
+    const char* prikazano;  // the codes, the new-row line's empty one last
+    int kolona;
+  };
+  const Korak koraci[] = {
+      {"as opened", [] {}, "01,02,03,04,05,", 5},
+      {"a row put into the new-row line and written",
+       [&] {
+         ASSERT_TRUE(prikaz.setData(prikaz.index(prikaz.rowCount() - 1, 0), QStringLiteral("06")));
+         ASSERT_TRUE(m_model->upisiNoviRed());
+       },
+       "01,02,03,04,05,06,", 5},
+      {"sorted backwards",
+       [&] {
+         naKolonu(0);
+         m_pomoc.Sort(QStringLiteral("DESC"));
+       },
+       "06,05,04,03,02,01,", 5},
+      {"filtered too", [&] { zaglavlje().postaviTekst(1, QStringLiteral("p")); }, "02,01,", 5},
+      {"filtered alone", [&] { proxy->sort(-1, Qt::AscendingOrder); }, "01,02,", 5},
+      {"neither", [&] { zaglavlje().postaviTekst(1, QString()); }, "01,02,03,04,05,06,", 5},
+      {"two rows deleted",
+       [&] {
+         m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+         m_grid->selectionModel()->clearSelection();
+         for (int red : {0, 2})
+           m_grid->selectionModel()->select(prikaz.index(red, 0),
+                                            QItemSelectionModel::Select | QItemSelectionModel::Rows);
+         m_pitanja.odgovori({vbYes});
+         m_pomoc.Delete();
+       },
+       "02,04,05,06,", 5},
+      {"read anew with fewer columns",
+       [&] {
+         ASSERT_TRUE(m_rs.open(db(), QStringLiteral("SELECT Sifra, Kom FROM Stavke ORDER BY Sifra")));
+         m_model->osvezi();
+       },
+       "02,04,05,06,", 2},
+      {"sorted by the other column", [&] { proxy->sort(1, Qt::DescendingOrder); }, "05,04,02,06,", 2},
+  };
+  for (const Korak& k : koraci) {
+    SCOPED_TRACE(k.ime);
+    k.uradi();
+    ASSERT_EQ(prikazano().join(u','), QString::fromLatin1(k.prikazano));
+    ASSERT_EQ(prikaz.columnCount(), k.kolona);
+    for (int red = 0; red < prikaz.rowCount(); ++red) {
+      for (int kolona = 0; kolona < prikaz.columnCount(); ++kolona) {
+        SCOPED_TRACE(QStringLiteral("row %1, column %2").arg(red).arg(kolona).toStdString());
+        const QModelIndex celija = prikaz.index(red, kolona);
+        ASSERT_TRUE(celija.isValid());
+        EXPECT_FALSE(celija.parent().isValid());
+        const QModelIndex izvor = proxy->mapToSource(celija);
+        ASSERT_TRUE(izvor.isValid());
+        EXPECT_EQ(izvor.column(), kolona);
+        EXPECT_EQ(proxy->mapFromSource(izvor), celija);
+        EXPECT_EQ(celija.data(), izvor.data());
+      }
+    }
+    EXPECT_FALSE(prikaz.index(prikaz.rowCount(), 0).isValid());
+    EXPECT_FALSE(prikaz.index(0, prikaz.columnCount()).isValid());
+    EXPECT_FALSE(prikaz.index(-1, 0).isValid());
   }
 }
 
