@@ -6,9 +6,9 @@
 // doubling, asking the system for fresh pages each time) and touches only the
 // pages it fills. Emptied, the blocks stay for the next read.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
