@@ -593,12 +593,9 @@ Broj racunajBroj(const Cvor& c, const KontekstIzraza& k) {
       return Broj::izVrednosti(vrednostPolja(c, k));
     case Cvor::Vrsta::Konstanta:
       return Broj::izVrednosti(c.konstanta);
-    case Cvor::Vrsta::Minus: {
-      Broj b = racunajBroj(*c.deca[0], k);
-      if (b.vrsta == Broj::Vrsta::Ceo) b.ceo = -b.ceo;
-      if (b.vrsta == Broj::Vrsta::Iznos) b.iznos = -b.iznos;
-      return b;
-    }
+    case Cvor::Vrsta::Minus:
+      // As 0 - x, by the same rule of overflow: the least whole number has no opposite.
+      return aritmetika(Op::Oduzmi, Broj{Broj::Vrsta::Ceo, 0, {}}, racunajBroj(*c.deca[0], k));
     case Cvor::Vrsta::Binarni:
       if (aritmetickiOp(c.op)) return aritmetika(c.op, racunajBroj(*c.deca[0], k), racunajBroj(*c.deca[1], k));
       break;

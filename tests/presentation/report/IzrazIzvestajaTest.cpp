@@ -129,6 +129,7 @@ TEST(IzrazIzvestaja, ArithmeticKeepsWholeNumbersWholeAndAmountsExact) {
       {"Sqlite + Prazno - Ceo", Tip::Nista, ""},
       {"Sqlite - Ime", Tip::Nista, ""},
       {"-Prazno", Tip::Nista, ""},
+      {"-(-Veliki - 1)", Tip::Nista, ""},
   };
   for (const Slucaj& s : slucajevi) {
     QString greska;
