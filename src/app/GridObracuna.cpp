@@ -4,6 +4,7 @@
 #include "foundation/Abeceda.h"
 #include "foundation/ErrorReport.h"
 #include "presentation/grid/FilterZaglavlje.h"
+#include "presentation/grid/MerenoZaglavlje.h"
 #include "presentation/grid/PodnozjeTabele.h"
 #include "presentation/grid/clsGrid.h"
 
@@ -397,6 +398,12 @@ QTableView* GridObracuna::napraviDeo(const QString& ime, const QString& naslov, 
   // The filter header goes in before the columns are laid out, so that the
   // table menu's filter finds it and keeps the part's columns.
   new FilterZaglavlje(*deo);
+  // The line numbers keep their width once weighed, as the captions do,
+  // clickable and marking the current line as the view's own would.
+  auto* brojevi = new MerenoZaglavlje(Qt::Vertical, deo);
+  brojevi->setSectionsClickable(true);
+  brojevi->setHighlightSections(true);
+  deo->setVerticalHeader(brojevi);
   deo->setModel(m_poredak);
   // The table menu on the right button, on whichever part was clicked.
   DajMeniTabela(*deo, m_pitanja);

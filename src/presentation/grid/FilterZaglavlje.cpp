@@ -1,6 +1,5 @@
 #include "presentation/grid/FilterZaglavlje.h"
 
-#include <QEvent>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -8,7 +7,7 @@
 
 namespace orsek {
 
-FilterZaglavlje::FilterZaglavlje(QTableView& grid) : QHeaderView(Qt::Horizontal, &grid) {
+FilterZaglavlje::FilterZaglavlje(QTableView& grid) : MerenoZaglavlje(Qt::Horizontal, &grid) {
   setSectionsClickable(true);
   setHighlightSections(true);
   setSortIndicatorShown(false);
@@ -52,45 +51,8 @@ QLineEdit* FilterZaglavlje::napraviPolje(int kolona) {
   return polje;
 }
 
-void FilterZaglavlje::setModel(QAbstractItemModel* model) {
-  if (model == this->model()) return;
-  for (const QMetaObject::Connection& veza : m_vezeModela) disconnect(veza);
-  m_vezeModela.clear();
-  QHeaderView::setModel(model);
-  zaboraviVelicinu();
-  if (model == nullptr) return;
-  // New captions, or captions that may have changed with the columns.
-  m_vezeModela = {connect(model, &QAbstractItemModel::headerDataChanged, this, &FilterZaglavlje::zaboraviVelicinu),
-                  connect(model, &QAbstractItemModel::layoutChanged, this, &FilterZaglavlje::zaboraviVelicinu)};
-}
-
-void FilterZaglavlje::reset() {
-  zaboraviVelicinu();
-  QHeaderView::reset();
-}
-
-void FilterZaglavlje::changeEvent(QEvent* dogadjaj) {
-  if (dogadjaj->type() == QEvent::FontChange || dogadjaj->type() == QEvent::StyleChange) zaboraviVelicinu();
-  QHeaderView::changeEvent(dogadjaj);
-}
-
-void FilterZaglavlje::zaboraviVelicinu() {
-  m_velicinaNaslova.reset();
-}
-
-QSize FilterZaglavlje::velicinaNaslova() const {
-  QBitArray skrivene(count());
-  for (int i = 0; i < skrivene.size(); ++i) skrivene.setBit(i, isSectionHidden(i));
-  if (!m_velicinaNaslova || skrivene != m_skriveneKolone || isSortIndicatorShown() != m_oznakaSorta) {
-    m_velicinaNaslova = QHeaderView::sizeHint();
-    m_skriveneKolone = std::move(skrivene);
-    m_oznakaSorta = isSortIndicatorShown();
-  }
-  return *m_velicinaNaslova;
-}
-
 QSize FilterZaglavlje::sizeHint() const {
-  QSize velicina = velicinaNaslova();
+  QSize velicina = MerenoZaglavlje::sizeHint();
   if (m_prikazani && !m_polja.isEmpty()) velicina.setHeight(velicina.height() + polje(0)->sizeHint().height());
   return velicina;
 }
@@ -106,7 +68,7 @@ void FilterZaglavlje::updateGeometries() {
 }
 
 void FilterZaglavlje::rasporedi() {
-  const int vrh = m_prikazani ? velicinaNaslova().height() : 0;
+  const int vrh = m_prikazani ? MerenoZaglavlje::sizeHint().height() : 0;
   for (int i = 0; i < m_polja.size(); ++i) {
     if (!m_prikazani || isSectionHidden(i)) {
       if (m_polja[i] != nullptr) m_polja[i]->hide();

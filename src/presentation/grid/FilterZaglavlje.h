@@ -5,19 +5,17 @@
 // reports which column changed and to what; the grid helper decides what the
 // text means.
 
-#include <QBitArray>
-#include <QHeaderView>
+#include "presentation/grid/MerenoZaglavlje.h"
+
 #include <QList>
 #include <QString>
-
-#include <optional>
 
 class QLineEdit;
 class QTableView;
 
 namespace orsek {
 
-class FilterZaglavlje : public QHeaderView {
+class FilterZaglavlje : public MerenoZaglavlje {
   Q_OBJECT
  public:
   /// Becomes the grid's horizontal header, the filter bar hidden.
@@ -44,12 +42,7 @@ class FilterZaglavlje : public QHeaderView {
   void uPolje(int kolona);
 
   /// The captions' size with the filter bar's cells under them when shown.
-  /// The captions are weighed once and again only when the font, the style,
-  /// a caption, the model or the shown columns change: Qt's header weighs
-  /// every caption anew after any column is resized.
   QSize sizeHint() const override;
-  void setModel(QAbstractItemModel* model) override;
-  void reset() override;
 
  signals:
   /// The text of a column's filter cell has changed.
@@ -59,26 +52,15 @@ class FilterZaglavlje : public QHeaderView {
 
  protected:
   void updateGeometries() override;
-  void changeEvent(QEvent* dogadjaj) override;
 
  private:
   void napraviPolja();
   QLineEdit* napraviPolje(int kolona);
   void rasporedi();
-  /// The captions' size, as Qt's header works it out.
-  QSize velicinaNaslova() const;
-  void zaboraviVelicinu();
 
   /// One slot per column; null until its cell is made.
   QList<QLineEdit*> m_polja;
   bool m_prikazani = false;
-  /// The captions' size last worked out, with the columns then hidden and
-  /// whether room was kept for the sort mark.
-  mutable std::optional<QSize> m_velicinaNaslova;
-  mutable QBitArray m_skriveneKolone;
-  mutable bool m_oznakaSorta = false;
-  /// The model's news of changed captions, kept to be cut when another model comes.
-  QList<QMetaObject::Connection> m_vezeModela;
 };
 
 }  // namespace orsek
