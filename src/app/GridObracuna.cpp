@@ -94,6 +94,10 @@ class PoredakLinija : public QSortFilterProxyModel {
   }
 
  protected:
+  // Every line stands in the order: the filter hides lines in the views
+  // themselves. Told at once, without asking the empty filter of each line.
+  bool filterAcceptsRow(int, const QModelIndex&) const override { return true; }
+
   bool lessThan(const QModelIndex& levo, const QModelIndex& desno) const override {
     const int kolona = levo.column();
     const Kljuc* a = kljuc(levo.row(), kolona);
