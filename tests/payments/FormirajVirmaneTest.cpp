@@ -23,7 +23,7 @@ const ObracunZaVirmane kObracun{3, QDate(2024, 4, 5), QStringLiteral("03"), QStr
 TEST(IsplatePoRedu, EveryEmployeeFindsHisOwnPaymentInAnyOrder) {
   std::map<QString, IsplataRadnika> isplate;
   for (const char* radnik : {"0001", "0002", "0003", "0005", "0010"})
-    isplate[QString::fromLatin1(radnik)] = {QStringLiteral("Radnik ") + QString::fromLatin1(radnik),
+    isplate[QString::fromLatin1(radnik)] = {static_cast<int>(isplate.size()),
                                             Money::fromUnits(static_cast<qint64>(isplate.size()) + 1)};
   IsplatePoRedu poRedu(isplate);
   for (const char* radnik : {"0001", "0001", "0002", "0004", "0005", "0003", "0010", "0011", "0010", "0001", "0000"}) {
