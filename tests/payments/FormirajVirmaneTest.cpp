@@ -161,6 +161,26 @@ TEST_P(FormirajVirmaneTest, OwnAccountOrdersFollowTheEmployeeCodesWhateverOrderT
                                  QString::fromUtf8("P\uFF01"), "P0004"}));
 }
 
+// The check before the orders names each employee whose net would reach no
+// account, by code and name as his card gives them, with the reason and where
+// to correct it; an employee whose lines pay nothing is not named, whatever
+// his account.
+TEST_P(FormirajVirmaneTest, TheCheckNamesEveryEmployeeWhoseNetReachesNoAccount) {
+  LinijeZaVirmane linije;
+  ASSERT_TRUE(ProcitajLinijeZaVirmane(db(), kObracun.broj, linije));
+  const std::optional<QStringList> nedostaje = NedostajuRacuniZaVirmane(db(), linije);
+  ASSERT_TRUE(nedostaje.has_value()) << db().lastErrorText().toStdString();
+  const QString radnici = QString::fromUtf8(kGdeRadnik);
+  EXPECT_EQ(*nedostaje,
+            (QStringList{QStringLiteral("grupa 003, doprinos 507 Prirez: nema žiro račun primaoca (%1)")
+                             .arg(QString::fromUtf8(kGdeRacunReda).arg(QStringLiteral("003"), QStringLiteral("507"))),
+                         QStringLiteral("radnik 0006 Bez Banke: nema banku (%1)").arg(radnici),
+                         QStringLiteral("radnik 0007 Gotovina Bez: nema banku (%1)").arg(radnici),
+                         QStringLiteral("radnik 0008 Drugi Način: način isplate \"3\" nije ni gotovina, ni spisak za "
+                                        "banku, ni tekući račun (%1)")
+                             .arg(radnici)}));
+}
+
 // The lines the checks before the orders read, gone through by the checks,
 // make the same orders, every column of them, and the same notices as the
 // orders' own read of the lines.
