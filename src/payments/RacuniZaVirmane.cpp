@@ -78,7 +78,7 @@ void radnici(LinijeZaVirmane& linije, QStringList& nedostaje) {
     const QString radnik = sifra.trimmed();
     const QString razlog = razlogRadnika(rs, p, k);
     if (razlog.isEmpty() || !navedeni.insert(radnik).second) continue;
-    nedostaje << QStringLiteral("radnik %1 %2: %3").arg(radnik, isplata->ime, razlog);
+    nedostaje << QStringLiteral("radnik %1 %2: %3").arg(radnik, ImeRadnika(rs, isplata->prvaLinija), razlog);
   }
   rs.moveFirst();
 }
@@ -137,6 +137,13 @@ std::vector<NalogDoprinosa> NaloziDoprinosa(const std::vector<RedZaVirman>& redo
   return nalozi;
 }
 
+QString ImeRadnika(const Recordset& linije, int pozicija) {
+  const auto deo = [&](QStringView polje) {
+    return linije.valueAt(pozicija, linije.fieldIndex(polje)).toString().trimmed();
+  };
+  return (deo(u"Prezime") + u' ' + deo(u"Ime")).trimmed();
+}
+
 Money IznosNa(const Recordset& linije, int pozicija, int kolona) {
   // An amount kept as a number is read as one, without a text between.
   if (const std::optional<Money> m = linije.amountAt(pozicija, kolona)) return *m;
@@ -146,8 +153,7 @@ Money IznosNa(const Recordset& linije, int pozicija, int kolona) {
 std::map<QString, IsplataRadnika> IsplateRadnika(Recordset& rs) {
   std::map<QString, IsplataRadnika> isplate;
   // The columns are looked up once, not by name in every row.
-  const int kRadnik = rs.fieldIndex(u"Radnik"), kPrezime = rs.fieldIndex(u"Prezime"), kIme = rs.fieldIndex(u"Ime"),
-            kNeto = rs.fieldIndex(u"Neto"), kSindikat = rs.fieldIndex(u"Sindikat"),
+  const int kRadnik = rs.fieldIndex(u"Radnik"), kNeto = rs.fieldIndex(u"Neto"), kSindikat = rs.fieldIndex(u"Sindikat"),
             kObustave = rs.fieldIndex(u"Obustave");
   const auto iznos = [&](int pozicija, int kolona) { return IznosNa(rs, pozicija, kolona); };
   for (int p = 0; p < rs.recordCount(); ++p) {
@@ -160,10 +166,8 @@ std::map<QString, IsplataRadnika> IsplateRadnika(Recordset& rs) {
     if (i == isplate.end() || i->first != radnik) {
       const size_t pre = isplate.size();
       i = isplate.try_emplace(isplate.end(), radnik);
-      // The employee's lines all carry his one name.
-      if (isplate.size() != pre)
-        i->second.ime =
-            (rs.valueAt(p, kPrezime).toString().trimmed() + u' ' + rs.valueAt(p, kIme).toString().trimmed()).trimmed();
+      // The employee's lines all carry his one name, read from the first.
+      if (isplate.size() != pre) i->second.prvaLinija = p;
     }
     i->second.iznos += neto - sindikat - obustave;
   }
@@ -200,7 +204,8 @@ std::optional<QStringList> BezIsplateZaVirmane(Connection& konekcija, LinijeZaVi
       bez << QStringLiteral("%1, virman \"%2\": %3").arg(grupeNaloga(n), n.naziv.trimmed(), iznosZaKorisnika(n.iznos));
   for (const auto& [radnik, isplata] : isplate)
     if (!PlacaSeVirmanom(isplata.iznos))
-      bez << QStringLiteral("radnik %1 %2: %3").arg(radnik.trimmed(), isplata.ime, iznosZaKorisnika(isplata.iznos));
+      bez << QStringLiteral("radnik %1 %2: %3")
+                 .arg(radnik.trimmed(), ImeRadnika(linije.rs, isplata.prvaLinija), iznosZaKorisnika(isplata.iznos));
   return bez;
 }
 

@@ -69,13 +69,19 @@ std::vector<NalogDoprinosa> NaloziDoprinosa(const std::vector<RedZaVirman>& redo
 
 /// What one employee's lines of a run pay.
 struct IsplataRadnika {
-  QString ime;  ///< surname and first name
+  /// Where his first line lies among the lines read: his name is read from
+  /// it only for an employee the user is told of (ImeRadnika).
+  int prvaLinija = 0;
   Money iznos;  ///< the net less the union fee and the deductions, over his lines
 };
 
 /// The amount in column `kolona` of the row at `pozicija` of `linije`; 0
 /// when it is empty or no amount.
 Money IznosNa(const Recordset& linije, int pozicija, int kolona);
+
+/// The employee's surname and first name as the user is told them, from his
+/// line at `pozicija` of `linije` (the columns Prezime and Ime).
+QString ImeRadnika(const Recordset& linije, int pozicija);
 
 /// The employees of a run with a line that carries an amount (a net, a
 /// union fee or a deduction), by code, from the run's lines with their

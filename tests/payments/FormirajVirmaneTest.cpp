@@ -23,7 +23,7 @@ const ObracunZaVirmane kObracun{3, QDate(2024, 4, 5), QStringLiteral("03"), QStr
 TEST(IsplatePoRedu, EveryEmployeeFindsHisOwnPaymentInAnyOrder) {
   std::map<QString, IsplataRadnika> isplate;
   for (const char* radnik : {"0001", "0002", "0003", "0005", "0010"})
-    isplate[QString::fromLatin1(radnik)] = {QStringLiteral("Radnik ") + QString::fromLatin1(radnik),
+    isplate[QString::fromLatin1(radnik)] = {static_cast<int>(isplate.size()),
                                             Money::fromUnits(static_cast<qint64>(isplate.size()) + 1)};
   IsplatePoRedu poRedu(isplate);
   for (const char* radnik : {"0001", "0001", "0002", "0004", "0005", "0003", "0010", "0011", "0010", "0001", "0000"}) {
@@ -159,6 +159,26 @@ TEST_P(FormirajVirmaneTest, OwnAccountOrdersFollowTheEmployeeCodesWhateverOrderT
     if (red.startsWith(u"151|") && red != u"151|03.2024-2") pozivi << red.mid(4);
   EXPECT_EQ(pozivi, (QStringList{"P0005", "P0009", "PB001", "Pa001", QString::fromUtf8("P\U0001F600"),
                                  QString::fromUtf8("P\uFF01"), "P0004"}));
+}
+
+// The check before the orders names each employee whose net would reach no
+// account, by code and name as his card gives them, with the reason and where
+// to correct it; an employee whose lines pay nothing is not named, whatever
+// his account.
+TEST_P(FormirajVirmaneTest, TheCheckNamesEveryEmployeeWhoseNetReachesNoAccount) {
+  LinijeZaVirmane linije;
+  ASSERT_TRUE(ProcitajLinijeZaVirmane(db(), kObracun.broj, linije));
+  const std::optional<QStringList> nedostaje = NedostajuRacuniZaVirmane(db(), linije);
+  ASSERT_TRUE(nedostaje.has_value()) << db().lastErrorText().toStdString();
+  const QString radnici = QString::fromUtf8(kGdeRadnik);
+  EXPECT_EQ(*nedostaje,
+            (QStringList{QStringLiteral("grupa 003, doprinos 507 Prirez: nema žiro račun primaoca (%1)")
+                             .arg(QString::fromUtf8(kGdeRacunReda).arg(QStringLiteral("003"), QStringLiteral("507"))),
+                         QStringLiteral("radnik 0006 Bez Banke: nema banku (%1)").arg(radnici),
+                         QStringLiteral("radnik 0007 Gotovina Bez: nema banku (%1)").arg(radnici),
+                         QStringLiteral("radnik 0008 Drugi Način: način isplate \"3\" nije ni gotovina, ni spisak za "
+                                        "banku, ni tekući račun (%1)")
+                             .arg(radnici)}));
 }
 
 // The lines the checks before the orders read, gone through by the checks,
