@@ -2,6 +2,9 @@
 
 #include "recap/DovrsenjeIOPPD.h"
 #include "recap/PoglediIOPPD.h"
+#include "support/IspisTabele.h"
+
+#include <QRegularExpression>
 
 namespace orsek::test {
 namespace {
@@ -87,36 +90,28 @@ class DovrsenjeIOPPDTest : public RekapitulacijaTest {
     if (!uslov) return -1;
     const QString sql = SqlZbiroviObracuna(PogledZaGodinu(godina), uslov->uslov, uslov->spoj);
     Recordset rs;
-    EXPECT_TRUE(rs.open(db(), sql, uslov->vrednosti + QVariantList{broj(godina)})) << db().lastErrorText().toStdString();
+    EXPECT_TRUE(rs.open(db(), sql, uslov->vrednosti + QVariantList{broj(godina)}))
+        << db().lastErrorText().toStdString();
     int redova = 0;
     for (; !rs.eof(); rs.moveNext()) redova += rs.integer(u"ZaDovrsenje");
     return redova;
   }
 
-  /// What the completion may write in each row of the run, by employee.
-  QStringList stanje(int godina) {
-    Recordset rs;
-    EXPECT_TRUE(rs.open(db(),
-                        QStringLiteral("SELECT Radnik, Porez, Prirez, Neto, KontirId FROM IOPPD WHERE Broj = ? "
-                                       "ORDER BY Radnik"),
-                        {broj(godina)}));
-    QStringList redovi;
-    for (; !rs.eof(); rs.moveNext()) {
-      QStringList r;
-      for (int i = 0; i < rs.fieldCount(); ++i) r << rs.value(i).toString();
-      redovi << r.join(u'|');
-    }
-    return redovi;
-  }
-
-  /// The employees whose rows the completion of the run changes.
-  QStringList izmenjeni(int godina, const DovrsenjeIOPPD& dovrsenje) {
-    const QStringList pre = stanje(godina);
+  /// The employees whose rows the completion changes, the report holding
+  /// the rows of one run.
+  QStringList izmenjeni(const DovrsenjeIOPPD& dovrsenje) {
+    const auto redovi = [this] {
+      return ispisTabele(db(), QStringLiteral("IOPPD"), QStringLiteral("Radnik")).split(u'\n');
+    };
+    const QStringList pre = redovi();
     EXPECT_TRUE(dovrsenje.izvrsi(db())) << db().lastErrorText().toStdString();
-    const QStringList posle = stanje(godina);
+    const QStringList posle = redovi();
+    EXPECT_EQ(pre.size(), posle.size());
+    static const QRegularExpression radnik(QStringLiteral("Radnik='([^']*)'"),
+                                           QRegularExpression::CaseInsensitiveOption);
     QStringList radnici;
     for (qsizetype i = 0; i < pre.size() && i < posle.size(); ++i)
-      if (pre[i] != posle[i]) radnici << pre[i].section(u'|', 0, 0);
+      if (pre[i] != posle[i]) radnici << radnik.match(pre[i]).captured(1);
     return radnici;
   }
 
@@ -137,7 +132,7 @@ TEST_P(DovrsenjeIOPPDTest, TheReadCountsARowExactlyWhereTheCompletionChangesIt) 
     upisi(s, QStringLiteral("0001"));
     const DovrsenjeIOPPD dovrsenje = pripremljeno(s.godina);
     EXPECT_EQ(zaDovrsenje(dovrsenje, s.godina), s.menja ? 1 : 0);
-    EXPECT_EQ(izmenjeni(s.godina, dovrsenje), s.menja ? QStringList{QStringLiteral("0001")} : QStringList());
+    EXPECT_EQ(izmenjeni(dovrsenje), s.menja ? QStringList{QStringLiteral("0001")} : QStringList());
     // Once completed, nothing is left for the read to count.
     EXPECT_EQ(zaDovrsenje(pripremljeno(s.godina), s.godina), 0);
   }
@@ -148,6 +143,7 @@ TEST_P(DovrsenjeIOPPDTest, TheReadCountsARowExactlyWhereTheCompletionChangesIt) 
 TEST_P(DovrsenjeIOPPDTest, OneReportOfRowsOfManyBasesIsCountedRowByRow) {
   for (int godina : {2021, 2024}) {
     SCOPED_TRACE(godina);
+    izvrsi(QStringLiteral("DELETE FROM IOPPD"));
     QStringList menjaju;
     int radnik = 0;
     for (const Slucaj& s : kSlucajevi) {
@@ -158,7 +154,7 @@ TEST_P(DovrsenjeIOPPDTest, OneReportOfRowsOfManyBasesIsCountedRowByRow) {
     }
     const DovrsenjeIOPPD dovrsenje = pripremljeno(godina);
     EXPECT_EQ(zaDovrsenje(dovrsenje, godina), menjaju.size());
-    EXPECT_EQ(izmenjeni(godina, dovrsenje), menjaju);
+    EXPECT_EQ(izmenjeni(dovrsenje), menjaju);
   }
 }
 
