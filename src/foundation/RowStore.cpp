@@ -106,7 +106,7 @@ void RowStore::Block::put(size_t cell, std::uint64_t value) {
   const auto narrow = static_cast<std::uint32_t>(value);
   const bool fits = narrow != kWide &&
                     static_cast<std::uint64_t>(static_cast<std::int64_t>(static_cast<std::int32_t>(narrow))) == value;
-  // A cell just added holds whatever its buffer held: only a kWide sends it looking.
+  // Only a cell that holds kWide has a value in `wide` to replace.
   const bool wasWide = cells()[cell] == kWide;
   auto at = wasWide ? std::lower_bound(wide.begin(), wide.end(),
                                        std::make_pair(static_cast<std::uint32_t>(cell), std::uint64_t{0}))
@@ -172,7 +172,9 @@ void RowStore::appendEmptyRow() {
   // once a block is full the next one takes its whole size at once.
   if (block.size + columns > block.capacity)
     growBlock(block, m_blocks.size() > 1 ? whole : std::min(std::max(2 * block.size, columns), whole));
-  // Only the kinds: a cell is read only where its kind says it holds something.
+  // The cells too, not only the kinds: put() asks a cell whether it held a
+  // wide value before writing it, and value() reads it whatever its kind.
+  std::fill_n(block.cells() + block.size, columns, std::uint32_t{0});
   std::fill_n(block.kinds() + block.size, columns, Kind::Invalid);
   block.size += columns;
 }
@@ -336,8 +338,8 @@ void RowStore::setDouble(int row, int column, double value) {
   const size_t at = inBlock(row, column);
   int decimals = 0;
   std::int32_t digits = 0;
-  // An amount as SQLite gives one goes straight into its cell, which never
-  // holds the mark of a wide value then: no call for every number read.
+  // An amount as SQLite gives one goes straight into its cell when the cell
+  // holds no wide value to drop: no call for every number read.
   if (block.cells()[at] != Block::kWide && shortDigits(value, kMostRealDecimals, decimals, digits)) {
     block.kinds()[at] = static_cast<Kind>(kRealDecimal + decimals);
     block.cells()[at] = static_cast<std::uint32_t>(digits);

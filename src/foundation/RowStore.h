@@ -152,8 +152,8 @@ class RowStore {
   // each block one buffer, as many rows as fit in kBufferBytes: a large
   // result grows block by block, never copying what it has read into a
   // buffer twice the size (which, at the last doubling, held the whole
-  // result twice over for a moment). A block's cells are set only as values
-  // are read into them: its kind bytes say which hold anything.
+  // result twice over for a moment). A row added has its cells zero and its
+  // kinds Invalid: writing a cell asks first whether it held a wide value.
   static constexpr size_t kCellBytes = sizeof(std::uint32_t) + sizeof(Kind);
   struct Block {
     Buffer buffer;        // the cells, then their kinds

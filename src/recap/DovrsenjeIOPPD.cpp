@@ -27,29 +27,52 @@ DeoSql operator+(DeoSql a, const DeoSql& b) {
   return a;
 }
 
+/// Where the rules find the columns of a row's payment basis they ask
+/// about (the basis is found by its key, so there is at most one).
+enum class Osnov {
+  /// Through a subquery by the row's basis: the statement has the report's
+  /// rows alone.
+  Podupitom,
+  /// As columns of the basis joined to the row (kSpojOsnova): a read that
+  /// asks of every row then holds no subquery per row, and the server may
+  /// share its scan among its workers.
+  Spojem
+};
+
+/// The join that Osnov::Spojem asks for, after the report's rows; its
+/// columns are named apart from the report's, so that the rules still speak
+/// of the report's own by their bare names.
+const QLatin1String kSpojOsnova(
+    "LEFT JOIN (SELECT OsnovID AS OsnovReda, Skaliran AS SkaliranOsnov, Osnovica AS OsnovicaOsnova "
+    "FROM IOPPDOsnov) Osnova ON Osnova.OsnovReda = IOPPD.OsnovID ");
+
 /// The completion's rules over one row. `prvo` is the header of the run's
-/// payment when its scaled rows lose their tax (null otherwise).
+/// payment when its scaled rows lose their tax (null otherwise); `doOsnova`
+/// says how the row's basis is reached.
 struct Pravila {
-  explicit Pravila(const QVariant& prvo) : skaliraniBezPoreza(!prvo.isNull()) {
-    const DeoSql skaliran = DeoSql("(ZaglavljeID = ? AND OsnovID <> 97 ", {prvo}) +
-                            DeoSql("AND OsnovID IN (SELECT OsnovID FROM IOPPDOsnov WHERE Skaliran <> ?))", {false});
+  Pravila(const QVariant& prvo, Osnov doOsnova) : skaliraniBezPoreza(!prvo.isNull()) {
+    const bool spojem = doOsnova == Osnov::Spojem;
+    const DeoSql jeSkaliran = spojem
+                                  ? DeoSql("SkaliranOsnov <> ?", {false})
+                                  : DeoSql("OsnovID IN (SELECT OsnovID FROM IOPPDOsnov WHERE Skaliran <> ?)", {false});
+    const DeoSql osnovica = spojem ? DeoSql("OsnovicaOsnova")
+                                   : DeoSql("(SELECT o.Osnovica FROM IOPPDOsnov o WHERE o.OsnovID = IOPPD.OsnovID)");
+    const DeoSql imaOsnovicu =
+        spojem ? DeoSql("OsnovicaOsnova <> 0")
+               : DeoSql("EXISTS (SELECT 1 FROM IOPPDOsnov o WHERE o.OsnovID = IOPPD.OsnovID AND o.Osnovica <> 0)");
+    const DeoSql skaliran = DeoSql("(ZaglavljeID = ? AND OsnovID <> 97 AND ", {prvo}) + jeSkaliran + ")";
     gubiPorez = skaliran + " AND (Porez <> 0 OR Prirez <> 0)";
     osnov97 =
         DeoSql("ZaglavljeID = ? AND OsnovID = 97 AND (KontirId IS NULL OR KontirId <> '297' OR Neto <> 0)", {prvo});
     // The tax a row has once its scaled basis has lost it.
     const DeoSql porez = skaliraniBezPoreza ? "CASE WHEN " + skaliran + " THEN 0 ELSE Porez END" : DeoSql("Porez");
-    netoIzBruta =
-        "ROUND(Bruto * 1.0 / (SELECT o.Osnovica FROM IOPPDOsnov o WHERE o.OsnovID = IOPPD.OsnovID), 2) - "
-        "(PIO + Zdravstvo + Nezaposleni + " +
-        porez + ")";
+    netoIzBruta = "ROUND(Bruto * 1.0 / " + osnovica + ", 2) - (PIO + Zdravstvo + Nezaposleni + " + porez + ")";
     QStringList kodovi;
     for (int osnov : kOsnoviBezNeta) kodovi << QString::number(osnov);
     bezNeta = DeoSql("OsnovID IN (") + DeoSql(kodovi.join(QStringLiteral(", "))) + ")";
     // A row whose net from the gross is still 0 is left alone.
-    netoPogresan = "((" + bezNeta + " AND Neto <> 0) OR (Neto = 0 AND NOT (" + bezNeta +
-                   ") AND EXISTS (SELECT 1 FROM IOPPDOsnov o WHERE o.OsnovID = IOPPD.OsnovID AND "
-                   "o.Osnovica <> 0) AND " +
-                   netoIzBruta + " <> 0))";
+    netoPogresan = "((" + bezNeta + " AND Neto <> 0) OR (Neto = 0 AND NOT (" + bezNeta + ") AND " + imaOsnovicu +
+                   " AND " + netoIzBruta + " <> 0))";
   }
 
   /// Whether a row needs anything, `obracuna` saying that it is one of the
@@ -70,7 +93,7 @@ struct Pravila {
 /// header when its scaled rows lose their tax (null otherwise); the run's
 /// headers are those of IOPDobr with its number, but for `osim` when set.
 DeoSql naredbaDovrsenja(int broj, const QVariant& prvo, const std::optional<int>& osim) {
-  const Pravila p(prvo);
+  const Pravila p(prvo, Osnov::Podupitom);
   DeoSql zaglavljaObracuna("SELECT ZaglavljeID FROM IOPDobr WHERE Broj = ?", {broj});
   if (osim) zaglavljaObracuna = zaglavljaObracuna + DeoSql(" AND ZaglavljeID <> ?", {*osim});
   const DeoSql obracuna = "ZaglavljeID IN (" + zaglavljaObracuna + ")";
@@ -115,10 +138,10 @@ bool DovrsenjeIOPPD::pripremi(Connection& k, int broj, const QString& godina, co
   return true;
 }
 
-std::optional<std::pair<QString, QVariantList>> DovrsenjeIOPPD::uslovZaRedoveObracuna() const {
+std::optional<UslovDovrsenja> DovrsenjeIOPPD::uslovZaRedoveObracuna() const {
   if (!m_prvoJeObracuna) return std::nullopt;
-  const DeoSql uslov = Pravila(m_prvo).menja(std::nullopt);
-  return std::make_pair(uslov.sql, uslov.vrednosti);
+  const DeoSql uslov = Pravila(m_prvo, Osnov::Spojem).menja(std::nullopt);
+  return UslovDovrsenja{kSpojOsnova, uslov.sql, uslov.vrednosti};
 }
 
 bool DovrsenjeIOPPD::izvrsi(Connection& k) const {

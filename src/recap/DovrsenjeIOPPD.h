@@ -44,6 +44,15 @@ inline bool SkaliraniBezPoreza(const QString& godina) {
 /// connection).
 bool DovrsiIOPPD(Connection& konekcija, int broj, const QString& godina, const QString& mesec);
 
+/// A condition over the rows of the report, for a read of them: the join it
+/// needs after "FROM IOPPD " (the row's payment basis, by its key: it adds no
+/// row), then the condition itself with the values of its "?" marks, in order.
+struct UslovDovrsenja {
+  QString spoj;
+  QString uslov;
+  QVariantList vrednosti;
+};
+
 /// The completion of DovrsiIOPPD() with what it depends on read once, for a
 /// caller that reads the run's rows anyway: that read can ask whether any
 /// row needs completing, and the completion then runs only when one does.
@@ -53,11 +62,11 @@ class DovrsenjeIOPPD {
   /// month `mesec` depends on: the header of the run's payment (its own, or
   /// the month's first when it has none). False on a failure.
   bool pripremi(Connection& konekcija, int broj, const QString& godina, const QString& mesec);
-  /// A condition over a row of the run's own headers (SQL with its values,
-  /// in order) that holds exactly where the completion changes the row;
-  /// nullopt when the completion reaches beyond them (the run has no header
-  /// of its own), so that only running it tells.
-  std::optional<std::pair<QString, QVariantList>> uslovZaRedoveObracuna() const;
+  /// A condition over a row of the run's own headers that holds exactly
+  /// where the completion changes the row (the same rules the completion
+  /// runs); nullopt when the completion reaches beyond them (the run has no
+  /// header of its own), so that only running it tells.
+  std::optional<UslovDovrsenja> uslovZaRedoveObracuna() const;
   /// Runs the completion; false on a failure.
   bool izvrsi(Connection& konekcija) const;
 

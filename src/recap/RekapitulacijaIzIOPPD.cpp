@@ -145,10 +145,10 @@ bool citajDovrseno(Connection& k, const QString& pogled, const DovrsenjeIOPPD& d
                    std::vector<RedPogleda>& redovi) {
   std::vector<RedPogleda> obracuna;
   if (const auto uslov = dovrsenje.uslovZaRedoveObracuna()) {
-    const QString sql = SqlZbiroviObracuna(pogled, uslov->first);
+    const QString sql = SqlZbiroviObracuna(pogled, uslov->uslov, uslov->spoj);
     if (!sql.isEmpty()) {
       int zaDovrsenje = 0;
-      if (!citajPogled(k, sql, uslov->second + QVariantList{broj}, obracuna, &zaDovrsenje)) return false;
+      if (!citajPogled(k, sql, uslov->vrednosti + QVariantList{broj}, obracuna, &zaDovrsenje)) return false;
       if (zaDovrsenje == 0) {
         redovi.insert(redovi.end(), obracuna.begin(), obracuna.end());
         return true;

@@ -12,6 +12,12 @@ struct KindCase {
   DbKind kind;
 };
 
+// Printed by its text: gtest would otherwise print the struct's bytes, its
+// padding among them, which memcheck reports as unset.
+void PrintTo(const KindCase& c, std::ostream* os) {
+  *os << c.text;
+}
+
 class ConnectionStringKind : public ::testing::TestWithParam<KindCase> {};
 
 TEST_P(ConnectionStringKind, IsTakenFromProviderOrForm) {

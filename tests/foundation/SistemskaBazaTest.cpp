@@ -60,6 +60,12 @@ struct PitanjeSlucaj {
   bool log;           ///< the failure went to the error log
 };
 
+// Printed by its description: gtest would otherwise print the struct's
+// bytes, its padding among them, which memcheck reports as unset.
+void PrintTo(const PitanjeSlucaj& s, std::ostream* os) {
+  *os << s.opis;
+}
+
 class GetVrkSysConnStringTest : public ::testing::TestWithParam<PitanjeSlucaj> {
  protected:
   void SetUp() override {
