@@ -86,6 +86,23 @@ bool IspravnaSifraBanke(const QString& sifra) {
 /// The order of the payslips' rows: the lines of the run by employee.
 constexpr const char* kPoRadnicimaListica = " ORDER BY Obracun.Broj, Obracun.Radnik";
 
+namespace {
+
+/// The payslips' tables: the run's lines with their employees. With
+/// `posleRadnika` the employees joined are those after the code bound first
+/// as well as the lines: the server then reads the employees' index from that
+/// code on, where otherwise each run of lines reads it from its beginning (or
+/// all of the table), which makes a long run's reading grow with the square
+/// of its employees.
+QString IzvorListica(bool posleRadnika) {
+  return QStringLiteral(
+             " FROM (Obracun LEFT JOIN Radnik ON Obracun.Radnik = Radnik.Radnik%1) "
+             "INNER JOIN Obracun0 obr ON Obracun.Broj = obr.Broj WHERE ")
+      .arg(posleRadnika ? QStringLiteral(" AND Radnik.Radnik > ?") : QString());
+}
+
+}  // namespace
+
 std::optional<UpitSpiska> UpitListica(const ZaglavljeSpiska& zaglavlje, const std::optional<OpsegRadnika>& opseg,
                                       QString* greska) {
   UpitSpiska upit;
@@ -102,9 +119,7 @@ std::optional<UpitSpiska> UpitListica(const ZaglavljeSpiska& zaglavlje, const st
                  .arg(dani.od, dani.doDana);
   upit.sql += zaglavlje.stazDodajOsnov ? QStringLiteral(", Obracun.Osnovica - Obracun.StazIznos AS OsnovicaObr")
                                        : QStringLiteral(", Obracun.Osnovica AS OsnovicaObr");
-  upit.sql += QStringLiteral(
-      " FROM (Obracun LEFT JOIN Radnik ON Obracun.Radnik = Radnik.Radnik) "
-      "INNER JOIN Obracun0 obr ON Obracun.Broj = obr.Broj WHERE Obracun.Broj = ? AND ");
+  upit.sql += IzvorListica(false) + QStringLiteral("Obracun.Broj = ? AND ");
   // The empty line of a month without a day of employment gets no payslip.
   upit.sql += LinijaPlacaSql(QStringLiteral("Obracun"));
   upit.parametri << zaglavlje.broj;
@@ -126,12 +141,16 @@ NaredbaIzvestaja ListiciUDelovima(const UpitSpiska& upit) {
   auto delovi = std::make_shared<DeloviNaredbe>();
   delovi->kljuc = QStringLiteral("Radnik");
   // The run's lines are in employee order by its key: a run goes on after
-  // the last employee read.
+  // the last employee read, in the join (its mark comes before all others)
+  // and among the lines.
   const QString osnova = upit.sql.chopped(static_cast<int>(qstrlen(kPoRadnicimaListica)));
-  delovi->deo = [osnova, parametri = upit.parametri](const QVariant& posle, int redova) {
+  QString posleRadnika = osnova;
+  posleRadnika.replace(IzvorListica(false), IzvorListica(true));
+  delovi->deo = [osnova, posleRadnika, parametri = upit.parametri](const QVariant& posle, int redova) {
     NaredbaIzvestaja deo{osnova, parametri, nullptr};
     if (posle.isValid()) {
-      deo.sql += QStringLiteral(" AND Obracun.Radnik > ?");
+      deo.sql = posleRadnika + QStringLiteral(" AND Obracun.Radnik > ?");
+      deo.vrednosti.prepend(posle);
       deo.vrednosti << posle;
     }
     deo.sql += QLatin1String(kPoRadnicimaListica) + QStringLiteral(" LIMIT %1").arg(redova);

@@ -84,12 +84,17 @@ void Recordset::indexFields() {
 
 void Recordset::selectKeptFields() {
   m_sourceColumns.clear();
+  m_keptNameRepeated = false;
   if (!m_keptNames) return;
   std::vector<Field> kept;
   QSet<QString> taken;
   for (int i = 0; i < fieldCount(); ++i) {
     const QString name = m_fields[static_cast<size_t>(i)].name.toLower();
-    if (!m_keptNames->contains(name) || taken.contains(name)) continue;
+    if (!m_keptNames->contains(name)) continue;
+    if (taken.contains(name)) {
+      m_keptNameRepeated = true;
+      continue;
+    }
     taken.insert(name);
     kept.push_back(std::move(m_fields[static_cast<size_t>(i)]));
     m_sourceColumns.push_back(i);

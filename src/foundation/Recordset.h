@@ -77,6 +77,9 @@ class Recordset {
   /// columns are neither converted nor kept, and a field left out is unknown.
   /// Every field when not set (the default).
   void keepOnlyFields(std::optional<QSet<QString>> names) { m_keptNames = std::move(names); }
+  /// Whether a field kept stood at more than one of the last query's columns
+  /// (the first of them being kept).
+  bool keptNameRepeated() const { return m_keptNameRepeated; }
   /// Drops the rows and the fields.
   void close();
 
@@ -275,6 +278,7 @@ class Recordset {
   bool m_open = false;
   std::vector<Field> m_fields;
   std::optional<QSet<QString>> m_keptNames;  // see keepOnlyFields
+  bool m_keptNameRepeated = false;           // see keptNameRepeated
   std::vector<int> m_sourceColumns;          // the query's column of each field; empty when it is its own
   // Open addressing over the case-folded hashes of the field names: each slot
   // holds a column + 1, 0 when free; its size is a power of two.

@@ -12,6 +12,7 @@
 #include "ioppd/PopuniIOPPD.h"
 #include "presentation/report/CitacDefinicija.h"
 #include "presentation/report/Izvestaji.h"
+#include "presentation/report/PodaciIzvestaja.h"
 #include "presentation/report/frmIzvestaji.h"
 #include "presentation/report/frmPrint.h"
 #include "support/ModalWindow.h"
@@ -216,6 +217,40 @@ TEST_P(SpiskoviNaDemou, PayslipsTakeTheChosenRangeOrEveryLineAndTheRunsBaseColum
     EXPECT_EQ(Money::fromVariant(rs.value(u"OsnovicaObr")), Money::fromUnits(dodaj ? 975 : 1000)) << dodaj;
     EXPECT_FALSE(rs.text(u"ImeRadnika").isEmpty());
   }
+}
+
+// The payslips read in runs are the whole statement's rows, each once and in
+// employee order, runs of two after a first row: a line whose employee has
+// no row any more (his code changed since) keeps its place with the
+// employee's fields empty, and an employee of no line comes in no run.
+TEST_P(SpiskoviNaDemou, PayslipsReadInRunsAreTheWholeStatementsRowsALineWithoutItsEmployeeToo) {
+  const std::set<QString> sve = sifre(QStringLiteral("SELECT Radnik FROM Obracun WHERE Broj = ?"), {m_broj});
+  ASSERT_GE(sve.size(), 3u);
+  const QString bezRadnika = *std::next(sve.begin());
+  izvrsi(QStringLiteral("UPDATE Radnik SET Radnik = 'ZZZZ' WHERE Radnik = ?"), {bezRadnika});
+  const auto upit = UpitListica(m_zaglavlje, std::nullopt);
+  ASSERT_TRUE(upit);
+  const auto redovi = [](const PodaciIzvestaja& podaci) {
+    QStringList r;
+    for (int i = 0; i < podaci.brojRedova(); ++i)
+      r << podaci.vrednost(i, podaci.kolona(u"Radnik")).toString().trimmed() + u'|' +
+               podaci.vrednost(i, podaci.kolona(u"ImeRadnika")).toString();
+    return r;
+  };
+  Recordset celo;
+  ASSERT_TRUE(celo.open(db(), upit->sql, upit->parametri)) << db().lastErrorText().toStdString();
+  const QStringList ocekivano = redovi(PodaciIzvestaja::izRecordseta(celo));
+  ASSERT_EQ(ocekivano.size(), static_cast<qsizetype>(sve.size()));
+  EXPECT_TRUE(ocekivano.contains(bezRadnika + u'|')) << ocekivano.join(u' ').toStdString();
+
+  CitacPodataka citac(2);
+  PodaciIzvestaja podaci;
+  QString opis;
+  ASSERT_TRUE(citac.otvori(db(), ListiciUDelovima(*upit), 1, podaci, opis)) << opis.toStdString();
+  while (citac.dopuni(podaci, 3) == CitacPodataka::Ostatak::Dodati) {
+  }
+  EXPECT_FALSE(citac.neuspeh()) << citac.greska().toStdString();
+  EXPECT_EQ(redovi(podaci), ocekivano);
 }
 
 TEST_P(SpiskoviNaDemou, BankListOfOneBankKeepsAnUnknownBankWhichTheListOfAllLeavesOut) {

@@ -6,6 +6,8 @@
 #include "presentation/report/DefinicijaIzvestaja.h"
 
 #include <QDate>
+#include <QSqlDatabase>
+#include <QSqlDriver>
 
 #include <algorithm>
 
@@ -226,6 +228,8 @@ bool CitacPodataka::otvori(Connection& veza, const NaredbaIzvestaja& naredba, in
   m_sledeci = 0;
   m_posle = QVariant();
   m_redovi.reset();
+  m_koloneDela.clear();
+  m_kljucDela.clear();
   const NaredbaIzvestaja prva = naredba.delovi ? naredba.delovi->deo(QVariant(), prvih) : naredba;
   auto redovi = noviRedovi();
   if (!redovi->openFirst(veza, prva.sql, prva.vrednosti, prvih)) {
@@ -246,7 +250,32 @@ bool CitacPodataka::otvori(Connection& veza, const NaredbaIzvestaja& naredba, in
     m_kolone.push_back(i);
   }
   podaci = PodaciIzvestaja(polja, {});
+  // The server turns every column it sends into text, the client reads
+  // each: a later run asks for the columns the rows take alone, and for the
+  // key, by the names the first run gave them (not when a name stands for
+  // two columns, which the outer statement could not tell apart).
+  if (naredba.delovi && m_polja && veza.kind() == DbKind::Server && !m_redovi->keptNameRepeated()) {
+    for (int i = 0; i < m_redovi->fieldCount(); ++i) m_koloneDela << m_redovi->fieldName(i);
+    const int kljuc = m_redovi->fieldIndex(naredba.delovi->kljuc);
+    if (kljuc >= 0)
+      m_kljucDela = m_redovi->fieldName(kljuc);
+    else
+      m_koloneDela.clear();
+  }
   return true;
+}
+
+NaredbaIzvestaja CitacPodataka::naredbaDela() const {
+  NaredbaIzvestaja deo = m_naredba.delovi->deo(m_posle, m_redovaDela);
+  if (m_koloneDela.isEmpty()) return deo;
+  const QSqlDriver* driver = m_veza->database().driver();
+  const auto ime = [driver](const QString& kolona) { return driver->escapeIdentifier(kolona, QSqlDriver::FieldName); };
+  QStringList kolone;
+  for (const QString& kolona : m_koloneDela) kolone << ime(kolona);
+  // The run's rows are ordered by the key, one row each: ordered by it again
+  // outside, they come as the run gives them.
+  deo.sql = QStringLiteral("SELECT %1 FROM (%2) deo ORDER BY %3").arg(kolone.join(u", "), deo.sql, ime(m_kljucDela));
+  return deo;
 }
 
 QVariantList CitacPodataka::red(const Recordset& rs, int pozicija) const {
@@ -282,7 +311,7 @@ void CitacPodataka::zapamtiDeo(std::unique_ptr<Recordset> rs, int trazeno) {
 bool CitacPodataka::procitajDeo() {
   // Each run is read whole and its statement let go of: another
   // workstation's save waits for no more than one run.
-  const NaredbaIzvestaja deo = m_naredba.delovi->deo(m_posle, m_redovaDela);
+  const NaredbaIzvestaja deo = naredbaDela();
   auto redovi = noviRedovi();
   if (!redovi->open(*m_veza, deo.sql, deo.vrednosti)) {
     m_neuspeh = true;

@@ -195,9 +195,15 @@ class CitacPodataka {
   /// The values of the fields taken of the row at `pozicija`.
   QVariantList red(const Recordset& rs, int pozicija) const;
 
+  /// The statement of the run after the key last read: on the server, only
+  /// the columns the rows take, as the first run named them (see otvori()).
+  NaredbaIzvestaja naredbaDela() const;
+
   const int m_redovaDela;
   std::optional<QSet<QString>> m_polja;
   std::vector<int> m_kolone;  // the columns of the statement the rows take, in order
+  QStringList m_koloneDela;   // the columns a later run asks for, or none for all of them
+  QString m_kljucDela;        // the key's column among them
   QVariant m_posle;           // the key of the last row of a run read
   Connection* m_veza = nullptr;
   NaredbaIzvestaja m_naredba;

@@ -162,6 +162,48 @@ TEST_P(CitacPodatakaTest, RunsByKeyLetAnotherWorkstationSaveBetweenThem) {
   }
 }
 
+// Rows read in runs that take some fields alone give those fields' values
+// of every row in key order: from statements whose other columns are left
+// out, and from one where a name taken stands at two columns, which gives
+// its first one.
+TEST_P(CitacPodatakaTest, RunsByKeyTakingSomeFieldsGiveTheFirstColumnOfEachName) {
+  struct Slucaj {
+    const char* opis;
+    const char* kolone;
+  };
+  const Slucaj slucajevi[] = {
+      {"names once each", "Opstina, Id, Ime"},
+      {"a name at two columns", "Id, Ime, Opstina AS Ime"},
+  };
+  for (const Slucaj& s : slucajevi) {
+    SCOPED_TRACE(s.opis);
+    auto delovi = std::make_shared<DeloviNaredbe>();
+    delovi->kljuc = QStringLiteral("Id");
+    delovi->deo = [&](const QVariant& posle, int redova) {
+      NaredbaIzvestaja n{QStringLiteral("SELECT %1 FROM Listic").arg(QLatin1String(s.kolone)), {}, nullptr};
+      if (posle.isValid()) {
+        n.sql += QStringLiteral(" WHERE Id > ?");
+        n.vrednosti << posle;
+      }
+      n.sql += QStringLiteral(" ORDER BY Id LIMIT %1").arg(redova);
+      return n;
+    };
+    CitacPodataka citac(100);
+    citac.citajSamo(QSet<QString>{QStringLiteral("ime")});
+    PodaciIzvestaja podaci;
+    QString opis;
+    ASSERT_TRUE(citac.otvori(db(), NaredbaIzvestaja{QString(), {}, delovi}, kPrvih, podaci, opis))
+        << opis.toStdString();
+    while (citac.dopuni(podaci, 150) == CitacPodataka::Ostatak::Dodati) {
+    }
+    EXPECT_FALSE(citac.neuspeh()) << citac.greska().toStdString();
+    ASSERT_EQ(podaci.brojRedova(), kRedova);
+    ASSERT_EQ(podaci.polja().size(), 1) << "the key is read, not taken";
+    for (int r = 0; r < kRedova; ++r)
+      ASSERT_EQ(podaci.vrednost(r, 0).toString(), QStringLiteral("Radnik %1").arg(r + 1));
+  }
+}
+
 ORSEK_ON_EVERY_DATABASE(CitacPodatakaTest);
 
 }  // namespace
