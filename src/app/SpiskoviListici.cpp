@@ -144,13 +144,16 @@ NaredbaIzvestaja ListiciUDelovima(const UpitSpiska& upit) {
   // the last employee read, in the join (its mark comes before all others)
   // and among the lines.
   const QString osnova = upit.sql.chopped(static_cast<int>(qstrlen(kPoRadnicimaListica)));
-  QString posleRadnika = osnova;
-  posleRadnika.replace(IzvorListica(false), IzvorListica(true));
-  delovi->deo = [osnova, posleRadnika, parametri = upit.parametri](const QVariant& posle, int redova) {
+  // The join's mark goes in only where the statement has the join as written
+  // above, once: its value is bound first, so a statement without it must
+  // not get one (every later value would go to the wrong mark).
+  const bool uSpoju = osnova.count(IzvorListica(false)) == 1;
+  const QString posleRadnika = uSpoju ? QString(osnova).replace(IzvorListica(false), IzvorListica(true)) : osnova;
+  delovi->deo = [osnova, posleRadnika, uSpoju, parametri = upit.parametri](const QVariant& posle, int redova) {
     NaredbaIzvestaja deo{osnova, parametri, nullptr};
     if (posle.isValid()) {
       deo.sql = posleRadnika + QStringLiteral(" AND Obracun.Radnik > ?");
-      deo.vrednosti.prepend(posle);
+      if (uSpoju) deo.vrednosti.prepend(posle);
       deo.vrednosti << posle;
     }
     deo.sql += QLatin1String(kPoRadnicimaListica) + QStringLiteral(" LIMIT %1").arg(redova);

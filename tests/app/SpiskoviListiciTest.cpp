@@ -85,6 +85,25 @@ TEST(SpiskoviListici, ShippedDefinitionsHoldEveryReportTheItemsPrint) {
     EXPECT_TRUE(citac.izvestaj(QString::fromLatin1(ime)).has_value()) << ime;
 }
 
+// A later run binds the last code read once for each mark it adds: one in
+// the employees' join of the payslips' own statement, none in a statement
+// without that join, whose marks keep their values.
+TEST(SpiskoviListici, ALaterRunBindsTheLastCodeOnceForEachMarkItAdds) {
+  const auto listici = UpitListica({3, QStringLiteral("2024"), QStringLiteral("05"), false}, std::nullopt);
+  ASSERT_TRUE(listici);
+  const UpitSpiska bezSpoja{QStringLiteral("SELECT Obracun.* FROM Obracun WHERE Obracun.Broj = ? "
+                                           "ORDER BY Obracun.Broj, Obracun.Radnik"),
+                            {3}};
+  const QString posle = QStringLiteral("0007");
+  for (const auto& [upit, ocekivano] :
+       {std::pair{*listici, QVariantList{posle, 3, posle}}, std::pair{bezSpoja, QVariantList{3, posle}}}) {
+    SCOPED_TRACE(upit.sql.toStdString());
+    const NaredbaIzvestaja deo = ListiciUDelovima(upit).delovi->deo(posle, 10);
+    EXPECT_EQ(deo.vrednosti, ocekivano);
+    EXPECT_EQ(deo.sql.count(u'?'), ocekivano.size());
+  }
+}
+
 TEST(SpiskoviListici, TypedCodesAreCheckedAndBoundNeverPasted) {
   const ZaglavljeSpiska z{3, QStringLiteral("2024"), QStringLiteral("05"), false};
   for (const char* los : {"0001' OR '1'='1", "12345", " ", "00;1", "0-1"}) {
