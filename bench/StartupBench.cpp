@@ -5,9 +5,15 @@
 // least work that paints the same visible cells, a QTableView over a plain
 // model told the run's number of lines (counted by one query) and holding
 // the lines of one screen (the fields the grid shows, as the program's lines
-// model reads them, with a limit) read through sqlite3 or libpq, each value kept as it came, so that only the
-// cells painted are turned into text, by the view, as in the program; shown
-// maximized as the main window is.
+// model reads them, with a limit) read through sqlite3 or libpq, each value
+// kept as it came, so that only the cells painted are turned into text, by
+// the view, as in the program; shown maximized as the main window is.
+//
+// A user's start ends when the main window stands painted on the screen, so
+// both starts are measured at the same moment: the window shown and its
+// first paint after the show done (painted and handed to the screen). Time
+// and memory are taken then; the window is grabbed only afterwards, outside
+// the measure, to check that it shows the run's rows.
 //
 // The program's start is the whole of it: the application and its
 // translations, the check of the workstation's settings, the splash window,
@@ -23,11 +29,11 @@
 // Each start is a process of its own, so that its time and its resident
 // memory are its alone: the program started with --dete=program or
 // --dete=obicno, the company's connection string and the plain window's query
-// of one screen measures one start from
-// its main() to the painted window and prints the time, VmRSS and VmHWM of
-// /proc/self/status and the login's time. The rounds start the plain window
-// and the program one after the other; the summary gives the least and the
-// median ratio, and the median ratio without the login.
+// of one screen measures one start from its main() to the painted window and
+// prints the time, VmRSS and VmHWM of /proc/self/status and the login's time.
+// The rounds start the plain window and the program one after the other; the
+// summary gives the least and the median ratio, and the median ratio without
+// the login.
 //
 // The company is made once through the program (the blank company database,
 // the rates, the employees, the generation of run 1, which is then closed).
@@ -65,11 +71,12 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
+#include <QPointer>
 #include <QProcess>
 #include <QScreen>
 #include <QTableView>
-#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
@@ -145,6 +152,30 @@ MeraStarta izmeri(Sat::time_point pocetak) {
   return {ms, rss, hwm};
 }
 
+/// Calls `naslikan` once, when the top-level window `prozor` has had its first
+/// paint since it was shown: the paint of the whole window and its hand-over
+/// to the screen, which follows it in the same pass, are done by the time the
+/// call comes (a queued call, run right after that pass).
+class PrviCrtez : public QObject {
+ public:
+  PrviCrtez(QWidget& prozor, std::function<void()> naslikan) : m_prozor(&prozor), m_naslikan(std::move(naslikan)) {
+    prozor.installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (o == m_prozor && e->type() == QEvent::Paint && m_prozor->isVisible() && m_naslikan) {
+      m_prozor->removeEventFilter(this);
+      QMetaObject::invokeMethod(this, std::exchange(m_naslikan, nullptr), Qt::QueuedConnection);
+    }
+    return false;
+  }
+
+ private:
+  QPointer<QWidget> m_prozor;
+  std::function<void()> m_naslikan;
+};
+
 /// Prints one start's result: "ms rss hwm rows login-ms".
 void ispisiStart(const MeraStarta& m, int redova, double prijavaMs) {
   std::printf("%.1f %.1f %.1f %d %.1f\n", m.ms, m.rss, m.hwm, redova, prijavaMs);
@@ -167,9 +198,9 @@ double trajanjePrijave(const QString& fajl) {
 
 /// The program's start in this process, as main() runs it, with the login
 /// answered by the script and the main window's questions answered No. Once
-/// the event loop runs with the main window shown, the window is painted and
-/// the start measured, with the login's time that start-up itself wrote; the
-/// program then ends.
+/// the main window, shown, has had its first paint, the start is measured,
+/// with the login's time that start-up itself wrote; the window is then
+/// grabbed to count the rows it shows and the program ends.
 int startPrograma(int argc, char** argv, Sat::time_point pocetak) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   const QString trenuciPrijave =
@@ -182,28 +213,26 @@ int startPrograma(int argc, char** argv, Sat::time_point pocetak) {
   prozori.pitanja = prijava.get();
   // A company without its name would open the employer window: not this start.
   prozori.podaciOFirmi = [] { std::fprintf(stderr, "the company has no name: the employer window opened\n"); };
-  std::function<void()> izmeriProzor = [&] {
-    // The window loading its data lets events run before it is shown: wait for it.
-    if (gGlavnaForma == nullptr || !gGlavnaForma->isVisible()) {
-      QTimer::singleShot(0, izmeriProzor);
-      return;
-    }
+  std::unique_ptr<PrviCrtez> crtez;
+  auto naslikan = [&] {
+    const MeraStarta mera = izmeri(pocetak);
+    const double prijavaMs = trajanjePrijave(trenuciPrijave);
     const QImage slika = gGlavnaForma->grab().toImage();
     auto* grid = gGlavnaForma->findChild<GridObracuna*>();
     const int redova = grid != nullptr && !slika.isNull() ? grid->grid().model()->rowCount() : -1;
-    const MeraStarta mera = izmeri(pocetak);
-    const double prijavaMs = trajanjePrijave(trenuciPrijave);
     ispisiStart(mera, prijavaMs >= 0 ? redova : -1, prijavaMs);
     QCoreApplication::exit(0);
   };
-  // The application exists once the login asks: the measurement waits in its event loop.
-  prijava->naPrvu = [&] { QTimer::singleShot(0, izmeriProzor); };
+  // The main window exists, not yet shown, once the login asks.
+  prijava->naPrvu = [&] {
+    if (gGlavnaForma != nullptr) crtez = std::make_unique<PrviCrtez>(*gGlavnaForma, naslikan);
+  };
   return Main(argc, argv, prozori);
 }
 
 /// The plain window's start in this process: the rows read through sqlite3
 /// or libpq into the plain model, a table view over them shown maximized
-/// and painted.
+/// and measured at its first paint, then grabbed to check it.
 int startObicnog(int argc, char** argv, Sat::time_point pocetak, const QString& konekcija, const QString& upitEkrana) {
   bench::ProgramMerenja aplikacija(argc, argv, true);
   // The least work that paints the cells the program's window shows: the
@@ -217,9 +246,15 @@ int startObicnog(int argc, char** argv, Sat::time_point pocetak, const QString& 
   prozor.setModel(&model);
   if (const QScreen* ekran = prozor.screen()) prozor.setGeometry(ekran->availableGeometry());
   prozor.showMaximized();
+  MeraStarta mera;
+  PrviCrtez crtez(prozor, [&] {
+    mera = izmeri(pocetak);
+    QCoreApplication::exit(0);
+  });
+  QCoreApplication::exec();
   const QImage slika = prozor.grab().toImage();
   if (slika.isNull()) return 4;
-  ispisiStart(izmeri(pocetak), model.rowCount(), 0);
+  ispisiStart(mera, model.rowCount(), 0);
   return 0;
 }
 

@@ -79,6 +79,8 @@
 #                    libpq, each value kept as it came and turned into text
 #                    only when painted, shown maximized as the main window is; the program's start is main()'s whole, with a
 #                    scripted login (also given without the login's share);
+#                    both measured when the shown window's first paint is
+#                    done (the check of its rows is made after the measure);
 #                    each start a process of its own
 set -u
 
