@@ -106,6 +106,17 @@ class PoredakLinija : public PoredakRedova {
     for (int red = prvi; red <= poslednji; ++red) postaviKljuc(red);
   }
 
+  void dodati(int prvi, int poslednji) override {
+    if (prvi < 0 || prvi > static_cast<int>(m_kljucevi.size())) return;
+    m_kljucevi.insert(m_kljucevi.begin() + prvi, static_cast<size_t>(poslednji - prvi + 1), Kljuc{});
+    for (int red = prvi; red <= poslednji; ++red) postaviKljuc(red);
+  }
+
+  void uklonjeni(int prvi, int poslednji) override {
+    if (prvi < 0 || poslednji >= static_cast<int>(m_kljucevi.size())) return;
+    m_kljucevi.erase(m_kljucevi.begin() + prvi, m_kljucevi.begin() + poslednji + 1);
+  }
+
  private:
   static constexpr int kNajviseRedovaPojedinacno = 64;
 

@@ -899,59 +899,26 @@ TEST_P(DugackiObracunUProzoru, TheOrderShownFollowsSortsEditsFiltersAndFindsOnAR
     const char* tekuci;                 // a filter that hides it takes the grid to the first line shown
     std::vector<const char*> vidljivi;  // the lines a filter leaves shown, none: every line
   };
+  // The lines' own order from the top; the lines standing out by their gross
+  // pay, largest first; those with line 3500 moved to the top by an edit of
+  // its hours, and those without it once the edit recalculated its gross pay.
+  const std::vector<const char*> sopstveni{"0001", "0002", "0003", "1000", "1001"};
+  const std::vector<const char*> poBrutu{"1600", "3999", "2234", "1017", "3500"};
+  const std::vector<const char*> pomeren{"3500", "1600", "3999", "2234", "1017"};
+  const std::vector<const char*> bez3500{"1600", "3999", "2234", "1017"};
+  const auto brutoNanize = sortiraj(*grid, "Bruto", "DESC");
+  const auto satiNanize = sortiraj(*grid, "GodisnjiSati", "DESC");
   const std::vector<Korak> koraci = {
-      {"opened", [] {}, {"0001", "0002", "0003", "1000", "1001"}, true, false, "2234", {}},
-      {"by the gross pay, largest first",
-       sortiraj(*grid, "Bruto", "DESC"),
-       {"1600", "3999", "2234", "1017", "3500"},
-       true,
-       true,
-       "2234",
-       {}},
-      {"by leave hours, the lines of equal hours as they stood",
-       sortiraj(*grid, "GodisnjiSati", "DESC"),
-       {"1600", "3999", "2234", "1017", "3500"},
-       false,
-       true,
-       "2234",
-       {}},
-      {"an edit of the sorted column moves its line",
-       upisuje("3500", "GodisnjiSati", "16"),
-       {"3500", "1600", "3999", "2234", "1017"},
-       false,
-       true,
-       "3500",
-       {}},
-      {"by the code: the lines' own order",
-       sortiraj(*radnici, "Radnik", "ASC"),
-       {"0001", "0002", "0003", "1000", "1001"},
-       true,
-       false,
-       "3500",
-       {}},
-      {"an edit there leaves its line in place",
-       upisuje("1001", "GodisnjiSati", "8"),
-       {"0001", "0002", "0003", "1000", "1001"},
-       true,
-       false,
-       "1001",
-       {}},
+      {"opened", [] {}, sopstveni, true, false, "2234", {}},
+      {"by the gross pay, largest first", brutoNanize, poBrutu, true, true, "2234", {}},
+      {"by leave hours, equal ones as they stood", satiNanize, poBrutu, false, true, "2234", {}},
+      {"an edit of the sorted hours moves it", upisuje("3500", "GodisnjiSati", "16"), pomeren, false, true, "3500", {}},
+      {"by the code: the lines' own order", sortiraj(*radnici, "Radnik", "ASC"), sopstveni, true, false, "3500", {}},
+      {"an edit there leaves it in place", upisuje("1001", "GodisnjiSati", "8"), sopstveni, true, false, "1001", {}},
       {"a filter on the gross pay", filter("Bruto", "900002"), {}, false, false, "1600", {"1600", "2234", "3999"}},
-      {"the filter emptied", filter("Bruto", ""), {"0001", "0002", "0003", "1000"}, true, false, "1600", {}},
-      {"by the gross pay again",
-       sortiraj(*grid, "Bruto", "DESC"),
-       {"1600", "3999", "2234", "1017"},
-       true,
-       true,
-       "1600",
-       {}},
-      {"a find goes to the first line shown that meets it",
-       nadji("Radnik", "39"),
-       {"1600", "3999", "2234", "1017"},
-       true,
-       true,
-       "3999",
-       {}},
+      {"the filter emptied", filter("Bruto", ""), sopstveni, true, false, "1600", {}},
+      {"by the gross pay again", brutoNanize, bez3500, true, true, "1600", {}},
+      {"a find goes to the first line shown that meets it", nadji("Radnik", "39"), bez3500, true, true, "3999", {}},
   };
   celijaGrida(*grid, "2234", "Bruto");
   for (const Korak& k : koraci) {

@@ -154,7 +154,9 @@ QModelIndex PoredakRedova::index(int row, int column, const QModelIndex& parent)
   return createIndex(row, column);
 }
 
-QModelIndex PoredakRedova::parent(const QModelIndex&) const { return {}; }
+QModelIndex PoredakRedova::parent(const QModelIndex&) const {
+  return {};
+}
 
 int PoredakRedova::rowCount(const QModelIndex& parent) const {
   if (parent.isValid() || sourceModel() == nullptr) return 0;
@@ -190,7 +192,9 @@ int PoredakRedova::redNaMestu(int mesto) const {
   return mesto >= 0 && mesto < static_cast<int>(m_redosled.size()) ? m_redosled[static_cast<size_t>(mesto)] : -1;
 }
 
-bool PoredakRedova::ispred(int a, int b) const { return m_smer == Qt::AscendingOrder ? manji(a, b) : manji(b, a); }
+bool PoredakRedova::ispred(int a, int b) const {
+  return m_smer == Qt::AscendingOrder ? manji(a, b) : manji(b, a);
+}
 
 std::vector<int> PoredakRedova::sopstveni() const {
   std::vector<int> redovi(static_cast<size_t>(sourceModel() != nullptr ? sourceModel()->rowCount() : 0));

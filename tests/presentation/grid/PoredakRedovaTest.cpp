@@ -51,9 +51,7 @@ class PoredakBrojeva : public PoredakRedova {
   using PoredakRedova::PoredakRedova;
 
  protected:
-  bool manji(int levo, int desno) const override {
-    return vrednost(levo) < vrednost(desno);
-  }
+  bool manji(int levo, int desno) const override { return vrednost(levo) < vrednost(desno); }
 
  private:
   int vrednost(int red) const { return sourceModel()->index(red, sortColumn()).data().toInt(); }
@@ -110,11 +108,18 @@ TEST(PoredakRedova, KeepsTheOrderASortingProxyKeepsAsTheRowsChange) {
       {"an edit that leaves its row between its neighbours", [&] { model.promeni(1, 6, {3}); }, false},
       {"an edit to a value others have: after them", [&] { model.promeni(1, 0, {2}); }, false},
       {"an edit of another column", [&] { model.promeni(0, 1, {8}); }, false},
-      {"many rows at once", [&] { model.promeni(1, 2, {1, 3, 1, 3, 1}); }, false},
+      {"many rows at once",
+       [&] {
+         model.promeni(1, 2, {1, 3, 1, 3, 1});
+       },
+       false},
       {"a row comes among equal values", [&] { model.insertRow(2, Brojevi::red(4, 3)); }, false},
       {"a row comes at the end", [&] { model.appendRow(Brojevi::red(0, 9)); }, false},
       {"rows go", [&] { model.removeRows(1, 3); }, false},
-      {"the rows read anew are sorted anew", [&] { model.procitajIznova({{1, 1}, {2, 2}, {3, 2}, {4, 1}, {5, 3}}); },
+      {"the rows read anew are sorted anew",
+       [&] {
+         model.procitajIznova({{1, 1}, {2, 2}, {3, 2}, {4, 1}, {5, 3}});
+       },
        false},
       {"ascending", sortiraj(1, Qt::AscendingOrder), false},
       {"by a column in the model's own order", sortiraj(0, Qt::AscendingOrder), true},
