@@ -625,6 +625,20 @@ class DugackiObracunUProzoru : public KomandeProzora {
     if (HasFatalFailure()) return nullptr;
     return &prikaziProzorNaBazi();
   }
+
+  /// The window of prozorSaIstaknutim with both parts of its grid; false
+  /// when the window or a part is missing.
+  bool prikaziDelove(int broj) {
+    m_prozor = prozorSaIstaknutim(broj);
+    if (m_prozor == nullptr) return false;
+    m_grid = m_prozor->findChild<QTableView*>(QStringLiteral("grid"));
+    m_radnici = m_prozor->findChild<QTableView*>(QStringLiteral("gridRadnici"));
+    return m_grid != nullptr && m_radnici != nullptr;
+  }
+
+  frmMain* m_prozor = nullptr;
+  QTableView* m_grid = nullptr;
+  QTableView* m_radnici = nullptr;
 };
 
 TEST_P(DugackiObracunUProzoru, TheShownWindowHoldsNoLineWholeUntilACommandAsks) {
@@ -760,13 +774,10 @@ TEST_P(DugackiObracunUProzoru, SortFilterAndExportWorkOnARunLargerThanTheCache) 
 
 TEST_P(DugackiObracunUProzoru, FindGoesToTheFirstLineShownThatMeetsTheCellsHidingNone) {
   constexpr int kDodatih = 3000;
-  frmMain* prozor = prozorSaIstaknutim(kDodatih);
-  ASSERT_NE(prozor, nullptr);
-  frmMain& f = *prozor;
-  auto* grid = f.findChild<QTableView*>(QStringLiteral("grid"));
-  auto* radnici = f.findChild<QTableView*>(QStringLiteral("gridRadnici"));
-  ASSERT_NE(grid, nullptr);
-  ASSERT_NE(radnici, nullptr);
+  ASSERT_TRUE(prikaziDelove(kDodatih));
+  frmMain& f = *m_prozor;
+  QTableView* grid = m_grid;
+  QTableView* radnici = m_radnici;
   LinijeObracunaModel& linije = f.podaci().linije();
   QAbstractItemModel& prikaz = *grid->model();
   ASSERT_EQ(prikaz.rowCount(), kDodatih + 3);
@@ -841,17 +852,13 @@ TEST_P(DugackiObracunUProzoru, FindGoesToTheFirstLineShownThatMeetsTheCellsHidin
 // own, and no step reads every line whole.
 TEST_P(DugackiObracunUProzoru, TheOrderShownFollowsSortsEditsFiltersAndFindsOnARunLargerThanTheCache) {
   constexpr int kDodatih = 3000;
-  frmMain* prozor = prozorSaIstaknutim(kDodatih);
-  ASSERT_NE(prozor, nullptr);
-  frmMain& f = *prozor;
-  auto* grid = f.findChild<QTableView*>(QStringLiteral("grid"));
-  auto* radnici = f.findChild<QTableView*>(QStringLiteral("gridRadnici"));
-  auto* gridObracuna = f.findChild<GridObracuna*>();
-  ASSERT_NE(grid, nullptr);
-  ASSERT_NE(radnici, nullptr);
+  ASSERT_TRUE(prikaziDelove(kDodatih));
+  auto* gridObracuna = m_prozor->findChild<GridObracuna*>();
   ASSERT_NE(gridObracuna, nullptr);
+  QTableView* grid = m_grid;
+  QTableView* radnici = m_radnici;
   ASSERT_EQ(radnici->selectionModel(), grid->selectionModel());
-  LinijeObracunaModel& linije = f.podaci().linije();
+  LinijeObracunaModel& linije = m_prozor->podaci().linije();
   QAbstractItemModel& prikaz = *grid->model();
   const int radnik = kolonaLinija("Radnik");
   const auto sifraNa = [&](int prikazan) { return prikaz.index(prikazan, radnik).data().toString().trimmed(); };
