@@ -24,9 +24,10 @@ class PoredakRedova : public QAbstractProxyModel {
 
   /// Shows `model`'s rows in its own order.
   void setSourceModel(QAbstractItemModel* model) override;
-  /// Sorts the rows by column `kolona`, rows of equal values in the model's
-  /// order; -1 shows the model's own order again. The views are told of a
-  /// new layout even when no row moves.
+  /// Sorts the rows by column `kolona`, rows of an equal value in the order
+  /// they stood in; -1 shows the model's own order again. The views are
+  /// told of a new layout even when no row moves; the order already asked
+  /// changes nothing.
   void sort(int kolona, Qt::SortOrder smer = Qt::AscendingOrder) override;
   /// The column sorted by, -1 for the model's own order.
   int sortColumn() const { return m_kolona; }
@@ -86,6 +87,9 @@ class PoredakRedova : public QAbstractProxyModel {
   void redoviDosli(const QModelIndex& roditelj, int prvi, int poslednji);
   void redoviOdlaze(const QModelIndex& roditelj, int prvi, int poslednji);
   void redoviOtisli(const QModelIndex& roditelj, int prvi, int poslednji);
+  /// Cells of the model changed: rows whose value of the sorted column no
+  /// longer stands between their neighbours' move, then the cells are told
+  /// at the places they stand.
   void izvorPromenjen(const QModelIndex& od, const QModelIndex& do_, const QList<int>& uloge);
 
   int m_kolona = -1;
