@@ -627,7 +627,7 @@ class DugackiObracunUProzoru : public KomandeProzora {
   }
 
   /// The window of prozorSaIstaknutim with both parts of its grid; false
-  /// when the window or a part is missing.
+  /// when the window or a half of its grid is missing.
   bool prikaziDelove(int broj) {
     m_prozor = prozorSaIstaknutim(broj);
     if (m_prozor == nullptr) return false;
@@ -863,7 +863,7 @@ TEST_P(DugackiObracunUProzoru, TheOrderShownFollowsSortsEditsFiltersAndFindsOnAR
   const int radnik = kolonaLinija("Radnik");
   const auto sifraNa = [&](int prikazan) { return prikaz.index(prikazan, radnik).data().toString().trimmed(); };
 
-  // The table menu's sort, on the column of the part's current cell.
+  // The table menu's sort, on the column of the current cell of the half sorted from.
   clsGrid komande;
   const auto sortiraj = [&](QTableView& deo, const char* polje, const char* smer) {
     return [&, polje, smer] {
