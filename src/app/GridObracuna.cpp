@@ -6,6 +6,7 @@
 #include "presentation/grid/FilterZaglavlje.h"
 #include "presentation/grid/MerenoZaglavlje.h"
 #include "presentation/grid/PodnozjeTabele.h"
+#include "presentation/grid/PoredakRedova.h"
 #include "presentation/grid/clsGrid.h"
 
 #include <QAbstractTableModel>
@@ -16,7 +17,6 @@
 #include <QLineEdit>
 #include <QScreen>
 #include <QScrollBar>
-#include <QSortFilterProxyModel>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -73,39 +73,48 @@ class DelegatLinija : public QStyledItemDelegate {
 /// The order of the lines in both parts: numbers by their value (an empty
 /// cell first), the code and the name by the alphabet every list sorts by.
 /// The sorted column of every line is read once, when the lines are sorted
-/// or read anew, and then kept: a comparison reads no line.
-class PoredakLinija : public QSortFilterProxyModel {
+/// or read anew, and then kept: a comparison reads no line. In the lines'
+/// own order nothing is read or held.
+class PoredakLinija : public PoredakRedova {
  public:
-  PoredakLinija(LinijeObracunaModel& linije, QObject* parent) : QSortFilterProxyModel(parent), m_linije(linije) {
-    // Told before the sorting layer itself, which sorts again on the same news.
-    connect(&linije, &QAbstractItemModel::modelReset, this, [this] { procitajKljuceve(sortColumn()); });
-    connect(&linije, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& od, const QModelIndex& do_) {
-      if (m_kolona < 0 || !od.isValid() || m_kolona < od.column() || m_kolona > do_.column()) return;
-      // Many lines at once (every line's flags) are read as the column, not line by line.
-      if (do_.row() - od.row() >= kNajviseRedovaPojedinacno) return procitajKljuceve(m_kolona);
-      for (int red = od.row(); red <= do_.row(); ++red) postaviKljuc(red);
-    });
+  PoredakLinija(LinijeObracunaModel& linije, QObject* parent) : PoredakRedova(parent), m_linije(linije) {
     setSourceModel(&linije);
   }
 
-  void sort(int kolona, Qt::SortOrder poredak) override {
-    procitajKljuceve(kolona);
-    QSortFilterProxyModel::sort(kolona, poredak);
-  }
-
  protected:
-  // Every line stands in the order: the filter hides lines in the views
-  // themselves. Told at once, without asking the empty filter of each line.
-  bool filterAcceptsRow(int, const QModelIndex&) const override { return true; }
-
-  bool lessThan(const QModelIndex& levo, const QModelIndex& desno) const override {
-    const int kolona = levo.column();
-    const Kljuc* a = kljuc(levo.row(), kolona);
-    const Kljuc* b = kljuc(desno.row(), kolona);
+  bool manji(int levo, int desno) const override {
+    const Kljuc* a = kljuc(levo);
+    const Kljuc* b = kljuc(desno);
     if (a == nullptr || b == nullptr) return false;
-    if (!m_linije.numericka(kolona)) return UporediPoAbecedi(a->tekst, b->tekst) < 0;
+    if (!m_linije.numericka(m_kolonaKljuceva)) return UporediPoAbecedi(a->tekst, b->tekst) < 0;
     if (!a->broj || !b->broj) return !a->broj && b->broj;
     return *a->broj < *b->broj;
+  }
+
+  void pripremi(int kolona) override {
+    m_kljucevi.clear();
+    m_kolonaKljuceva = kolona;
+    if (kolona < 0 || kolona >= m_linije.columnCount()) return;
+    const std::vector<QVariant> vrednosti = m_linije.vrednostiKolone(kolona);
+    m_kljucevi.reserve(vrednosti.size());
+    for (const QVariant& v : vrednosti) m_kljucevi.push_back(kljucIz(v));
+  }
+
+  void promenjeni(int prvi, int poslednji) override {
+    // Many lines at once (every line's flags) are read as the column, not line by line.
+    if (poslednji - prvi >= kNajviseRedovaPojedinacno) return pripremi(m_kolonaKljuceva);
+    for (int red = prvi; red <= poslednji; ++red) postaviKljuc(red);
+  }
+
+  void dodati(int prvi, int poslednji) override {
+    if (prvi < 0 || prvi > static_cast<int>(m_kljucevi.size())) return;
+    m_kljucevi.insert(m_kljucevi.begin() + prvi, static_cast<size_t>(poslednji - prvi + 1), Kljuc{});
+    for (int red = prvi; red <= poslednji; ++red) postaviKljuc(red);
+  }
+
+  void uklonjeni(int prvi, int poslednji) override {
+    if (prvi < 0 || poslednji >= static_cast<int>(m_kljucevi.size())) return;
+    m_kljucevi.erase(m_kljucevi.begin() + prvi, m_kljucevi.begin() + poslednji + 1);
   }
 
  private:
@@ -117,35 +126,27 @@ class PoredakLinija : public QSortFilterProxyModel {
     std::optional<Money> broj;
   };
 
-  const Kljuc* kljuc(int red, int kolona) const {
-    if (kolona != m_kolona || red < 0 || red >= static_cast<int>(m_kljucevi.size())) return nullptr;
+  const Kljuc* kljuc(int red) const {
+    if (red < 0 || red >= static_cast<int>(m_kljucevi.size())) return nullptr;
     return &m_kljucevi[static_cast<size_t>(red)];
   }
 
   Kljuc kljucIz(const QVariant& v) const {
-    if (m_linije.numericka(m_kolona)) return {QString(), m_linije.brojVrednosti(v, m_kolona)};
-    return {m_linije.tekstVrednosti(v, m_kolona), std::nullopt};
-  }
-
-  void procitajKljuceve(int kolona) {
-    m_kljucevi.clear();
-    m_kolona = kolona;
-    if (kolona < 0 || kolona >= m_linije.columnCount()) return;
-    const std::vector<QVariant> vrednosti = m_linije.vrednostiKolone(kolona);
-    m_kljucevi.reserve(vrednosti.size());
-    for (const QVariant& v : vrednosti) m_kljucevi.push_back(kljucIz(v));
+    if (m_linije.numericka(m_kolonaKljuceva)) return {QString(), m_linije.brojVrednosti(v, m_kolonaKljuceva)};
+    return {m_linije.tekstVrednosti(v, m_kolonaKljuceva), std::nullopt};
   }
 
   /// An edited line's key, from the cell as it now holds.
   void postaviKljuc(int red) {
     if (red < 0 || red >= static_cast<int>(m_kljucevi.size())) return;
-    const QModelIndex celija = m_linije.index(red, m_kolona);
-    m_kljucevi[static_cast<size_t>(red)] = m_linije.numericka(m_kolona) ? Kljuc{QString(), m_linije.broj(red, m_kolona)}
-                                                                        : Kljuc{celija.data().toString(), std::nullopt};
+    const QModelIndex celija = m_linije.index(red, m_kolonaKljuceva);
+    m_kljucevi[static_cast<size_t>(red)] = m_linije.numericka(m_kolonaKljuceva)
+                                               ? Kljuc{QString(), m_linije.broj(red, m_kolonaKljuceva)}
+                                               : Kljuc{celija.data().toString(), std::nullopt};
   }
 
   LinijeObracunaModel& m_linije;
-  int m_kolona = -1;
+  int m_kolonaKljuceva = -1;
   std::vector<Kljuc> m_kljucevi;  // by line
 };
 
@@ -386,13 +387,7 @@ void GridObracuna::nadji(QTableView& deo, const UsloviFiltera& uslovi) {
 
 void GridObracuna::javiRedosled() {
   // The lines read together are those shown together.
-  std::vector<int> redosled;
-  if (m_poredak->sortColumn() >= 0) {
-    redosled.reserve(static_cast<size_t>(m_poredak->rowCount()));
-    for (int prikazan = 0; prikazan < m_poredak->rowCount(); ++prikazan)
-      redosled.push_back(redLinije(m_poredak->index(prikazan, 0)));
-  }
-  m_model.postaviRedosled(std::move(redosled));
+  m_model.postaviRedosled(m_poredak->redosled());
 }
 
 QTableView* GridObracuna::napraviDeo(const QString& ime, const QString& naslov, bool prvi, QTableView*& zbirovi) {

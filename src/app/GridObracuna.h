@@ -12,13 +12,13 @@
 
 #include <vector>
 
-class QSortFilterProxyModel;
 class QModelIndex;
 class QTableView;
 
 namespace orsek {
 
 class LinijeObracunaModel;
+class PoredakRedova;
 
 class GridObracuna : public QWidget {
   Q_OBJECT
@@ -41,7 +41,7 @@ class GridObracuna : public QWidget {
   /// first line shown that meets them, else they become the lines' filter.
   void filterPromenjen();
   /// The order both parts show the lines in (sorted by the table menu).
-  QSortFilterProxyModel& poredak() { return *m_poredak; }
+  PoredakRedova& poredak() { return *m_poredak; }
   /// The line (its recordset position) a cell of either part shows; -1 for none.
   int redLinije(const QModelIndex& prikazan) const;
   /// The cell of the calculation part that shows a line's column.
@@ -76,7 +76,7 @@ class GridObracuna : public QWidget {
 
   LinijeObracunaModel& m_model;
   PitanjaKorisniku& m_pitanja;
-  QSortFilterProxyModel* m_poredak = nullptr;
+  PoredakRedova* m_poredak = nullptr;
   // The last filter the cells gave (finding leaves it as it is), and whether a
   // row may be hidden by it: without one nothing is to show again.
   UsloviFiltera m_uslovi;

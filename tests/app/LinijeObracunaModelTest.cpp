@@ -2,6 +2,7 @@
 // data errors, the column sums with their question and tax-to-pay column,
 // and a long run shown without reading every column of every line.
 #include "GlavniProzorTestPomoc.h"
+#include "app/GridObracuna.h"
 #include "app/LinijeObracunaModel.h"
 #include "app/PodaciObracuna.h"
 #include "app/SpiskoviListici.h"
@@ -12,6 +13,7 @@
 #include "foundation/UnosBroja.h"
 #include "presentation/export/IzvozTabele.h"
 #include "presentation/grid/FilterZaglavlje.h"
+#include "presentation/grid/PoredakRedova.h"
 #include "presentation/grid/clsGrid.h"
 
 #include <QLineEdit>
@@ -20,6 +22,9 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
 
 namespace orsek::test {
 namespace {
@@ -620,6 +625,20 @@ class DugackiObracunUProzoru : public KomandeProzora {
     if (HasFatalFailure()) return nullptr;
     return &prikaziProzorNaBazi();
   }
+
+  /// The window of prozorSaIstaknutim with both parts of its grid; false
+  /// when the window or a half of its grid is missing.
+  bool prikaziDelove(int broj) {
+    m_prozor = prozorSaIstaknutim(broj);
+    if (m_prozor == nullptr) return false;
+    m_grid = m_prozor->findChild<QTableView*>(QStringLiteral("grid"));
+    m_radnici = m_prozor->findChild<QTableView*>(QStringLiteral("gridRadnici"));
+    return m_grid != nullptr && m_radnici != nullptr;
+  }
+
+  frmMain* m_prozor = nullptr;
+  QTableView* m_grid = nullptr;
+  QTableView* m_radnici = nullptr;
 };
 
 TEST_P(DugackiObracunUProzoru, TheShownWindowHoldsNoLineWholeUntilACommandAsks) {
@@ -755,13 +774,10 @@ TEST_P(DugackiObracunUProzoru, SortFilterAndExportWorkOnARunLargerThanTheCache) 
 
 TEST_P(DugackiObracunUProzoru, FindGoesToTheFirstLineShownThatMeetsTheCellsHidingNone) {
   constexpr int kDodatih = 3000;
-  frmMain* prozor = prozorSaIstaknutim(kDodatih);
-  ASSERT_NE(prozor, nullptr);
-  frmMain& f = *prozor;
-  auto* grid = f.findChild<QTableView*>(QStringLiteral("grid"));
-  auto* radnici = f.findChild<QTableView*>(QStringLiteral("gridRadnici"));
-  ASSERT_NE(grid, nullptr);
-  ASSERT_NE(radnici, nullptr);
+  ASSERT_TRUE(prikaziDelove(kDodatih));
+  frmMain& f = *m_prozor;
+  QTableView* grid = m_grid;
+  QTableView* radnici = m_radnici;
   LinijeObracunaModel& linije = f.podaci().linije();
   QAbstractItemModel& prikaz = *grid->model();
   ASSERT_EQ(prikaz.rowCount(), kDodatih + 3);
@@ -827,6 +843,135 @@ TEST_P(DugackiObracunUProzoru, FindGoesToTheFirstLineShownThatMeetsTheCellsHidin
   komande.Sort(QStringLiteral("DESC"));
   EXPECT_EQ(sakrivenih(), 0);
   EXPECT_EQ(linije.celihLinija(), 0);
+}
+
+// The order the grid shows a long run in, step by step as the user goes:
+// sorted by the table menu, edited, sorted back to the lines' own order,
+// filtered and searched. The current cell and the selection of both parts
+// stay on their line; in the lines' own order the grid holds no order of its
+// own, and no step reads every line whole.
+TEST_P(DugackiObracunUProzoru, TheOrderShownFollowsSortsEditsFiltersAndFindsOnARunLargerThanTheCache) {
+  constexpr int kDodatih = 3000;
+  ASSERT_TRUE(prikaziDelove(kDodatih));
+  auto* gridObracuna = m_prozor->findChild<GridObracuna*>();
+  ASSERT_NE(gridObracuna, nullptr);
+  QTableView* grid = m_grid;
+  QTableView* radnici = m_radnici;
+  ASSERT_EQ(radnici->selectionModel(), grid->selectionModel());
+  LinijeObracunaModel& linije = m_prozor->podaci().linije();
+  QAbstractItemModel& prikaz = *grid->model();
+  const int radnik = kolonaLinija("Radnik");
+  const auto sifraNa = [&](int prikazan) { return prikaz.index(prikazan, radnik).data().toString().trimmed(); };
+
+  // The table menu's sort, on the column of the current cell of the half sorted from.
+  clsGrid komande;
+  const auto sortiraj = [&](QTableView& deo, const char* polje, const char* smer) {
+    return [&, polje, smer] {
+      deo.setCurrentIndex(prikaz.index(deo.currentIndex().row(), kolonaLinija(polje)));
+      komande.setGrdTabela(&deo);
+      komande.Sort(QString::fromLatin1(smer));
+    };
+  };
+  const auto filter = [&](const char* polje, const char* tekst) {
+    return [&, polje, tekst] {
+      auto* zaglavlje = static_cast<FilterZaglavlje*>(grid->horizontalHeader());
+      zaglavlje->prikaziFiltere(true);
+      QLineEdit* celija = zaglavlje->polje(kolonaLinija(polje));
+      ASSERT_NE(celija, nullptr);
+      celija->setText(QString::fromLatin1(tekst));
+      QTest::keyClick(celija, Qt::Key_Return);
+    };
+  };
+  const auto nadji = [&](const char* polje, const char* tekst) {
+    return [&, polje, tekst] {
+      for (QTableView* d : {grid, radnici}) static_cast<FilterZaglavlje*>(d->horizontalHeader())->obrisiSve();
+      GridFilterTrazi(true, radnici, nullptr);
+      auto* zaglavlje = static_cast<FilterZaglavlje*>(radnici->horizontalHeader());
+      if (!zaglavlje->filteriPrikazani()) GridFilterTrazi(true, radnici, nullptr);
+      QLineEdit* celija = zaglavlje->polje(kolonaLinija(polje));
+      ASSERT_NE(celija, nullptr);
+      QTest::keyClicks(celija, QString::fromLatin1(tekst));
+    };
+  };
+  const auto upisuje = [&](const char* sifra, const char* polje, const char* tekst) {
+    return [&, sifra, polje, tekst] { upisiUGrid(*grid, sifra, polje, tekst); };
+  };
+
+  struct Korak {
+    const char* opis;
+    std::function<void()> uradi;
+    std::vector<const char*> redom;  // lines shown in this order, from the top when odVrha
+    bool odVrha;
+    bool drziRedosled;                  // the grid holds an order of its own
+    const char* tekuci;                 // a filter that hides it takes the grid to the first line shown
+    std::vector<const char*> vidljivi;  // the lines a filter leaves shown, none: every line
+  };
+  // The lines' own order from the top; the lines standing out by their gross
+  // pay, largest first; those with line 3500 moved to the top by an edit of
+  // its hours, and those without it once the edit recalculated its gross pay.
+  const std::vector<const char*> sopstveni{"0001", "0002", "0003", "1000", "1001"};
+  const std::vector<const char*> poBrutu{"1600", "3999", "2234", "1017", "3500"};
+  const std::vector<const char*> pomeren{"3500", "1600", "3999", "2234", "1017"};
+  const std::vector<const char*> bez3500{"1600", "3999", "2234", "1017"};
+  const auto brutoNanize = sortiraj(*grid, "Bruto", "DESC");
+  const auto satiNanize = sortiraj(*grid, "GodisnjiSati", "DESC");
+  const std::vector<Korak> koraci = {
+      {"opened", [] {}, sopstveni, true, false, "2234", {}},
+      {"by the gross pay, largest first", brutoNanize, poBrutu, true, true, "2234", {}},
+      {"by leave hours, equal ones as they stood", satiNanize, poBrutu, false, true, "2234", {}},
+      {"an edit of the sorted hours moves it", upisuje("3500", "GodisnjiSati", "16"), pomeren, false, true, "3500", {}},
+      {"by the code: the lines' own order", sortiraj(*radnici, "Radnik", "ASC"), sopstveni, true, false, "3500", {}},
+      {"an edit there leaves it in place", upisuje("1001", "GodisnjiSati", "8"), sopstveni, true, false, "1001", {}},
+      {"a filter on the gross pay", filter("Bruto", "900002"), {}, false, false, "1600", {"1600", "2234", "3999"}},
+      {"the filter emptied", filter("Bruto", ""), sopstveni, true, false, "1600", {}},
+      {"by the gross pay again", brutoNanize, bez3500, true, true, "1600", {}},
+      {"a find goes to the first line shown that meets it", nadji("Radnik", "39"), bez3500, true, true, "3999", {}},
+  };
+  celijaGrida(*grid, "2234", "Bruto");
+  for (const Korak& k : koraci) {
+    SCOPED_TRACE(k.opis);
+    k.uradi();
+    if (HasFatalFailure()) return;
+    // The lines named, by the places they stand at, and the last one's place.
+    std::vector<std::pair<int, QString>> mesta;
+    QStringList redom;
+    for (const char* sifra : k.redom) {
+      int m = 0;
+      while (m < prikaz.rowCount() && sifraNa(m) != QLatin1String(sifra)) ++m;
+      mesta.emplace_back(m, QString::fromLatin1(sifra));
+      redom << QString::fromLatin1(sifra);
+    }
+    std::sort(mesta.begin(), mesta.end());
+    QStringList poMestima;
+    for (const auto& [m, sifra] : mesta) poMestima << sifra;
+    EXPECT_EQ(poMestima, redom);
+    if (k.odVrha && !mesta.empty()) {
+      EXPECT_EQ(mesta.back().first, static_cast<int>(mesta.size()) - 1);
+    }
+    EXPECT_EQ(!gridObracuna->poredak().redosled().empty(), k.drziRedosled);
+    // The current cell and the selection, one for both parts, stay on their line.
+    EXPECT_EQ(sifraNa(grid->currentIndex().row()), QString::fromLatin1(k.tekuci));
+    for (const QModelIndex& i : grid->selectionModel()->selectedIndexes())
+      EXPECT_EQ(sifraNa(i.row()), QString::fromLatin1(k.tekuci));
+    QStringList vidljivi;
+    int sakrivenih = 0;
+    for (int m = 0; m < prikaz.rowCount(); ++m) {
+      EXPECT_EQ(grid->isRowHidden(m), radnici->isRowHidden(m));
+      if (grid->isRowHidden(m))
+        ++sakrivenih;
+      else if (!k.vidljivi.empty())
+        vidljivi << sifraNa(m);
+    }
+    if (k.vidljivi.empty()) {
+      EXPECT_EQ(sakrivenih, 0);
+    } else {
+      QStringList ocekivani;
+      for (const char* sifra : k.vidljivi) ocekivani << QString::fromLatin1(sifra);
+      EXPECT_EQ(vidljivi, ocekivani);
+    }
+    EXPECT_EQ(linije.celihLinija(), 0);
+    EXPECT_LE(linije.drzanihLinija(), kDodatih);
+  }
 }
 
 ORSEK_ON_EVERY_DATABASE(DugackiObracunUProzoru);

@@ -11,6 +11,7 @@
 #include "presentation/export/IzvozTabele.h"
 #include "presentation/export/ProgramZaFajl.h"
 #include "presentation/grid/FilterZaglavlje.h"
+#include "presentation/grid/PoredakRedova.h"
 #include "presentation/grid/TabelaModel.h"
 #include "presentation/grid/TabelaProxy.h"
 #include "presentation/report/frmIzvestaji.h"
@@ -189,8 +190,8 @@ void clsGrid::FilterBar() {
 
 void clsGrid::Sort(const QString& sAscDesc) {
   // A grid with a sorting layer of its own (not a table's) sorts through it too.
-  auto* p = m_grid ? qobject_cast<QSortFilterProxyModel*>(m_grid->model()) : nullptr;
-  if (p == nullptr) return;
+  QAbstractItemModel* p = m_grid ? m_grid->model() : nullptr;
+  if (qobject_cast<QSortFilterProxyModel*>(p) == nullptr && qobject_cast<PoredakRedova*>(p) == nullptr) return;
   const int kolona = m_grid->currentIndex().isValid() ? m_grid->currentIndex().column() : 0;
   p->sort(kolona,
           sAscDesc.compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0 ? Qt::DescendingOrder : Qt::AscendingOrder);
