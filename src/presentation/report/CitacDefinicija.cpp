@@ -2,6 +2,8 @@
 
 #include <QFile>
 #include <QPageSize>
+#include <QRegularExpression>
+#include <QSet>
 #include <QXmlStreamReader>
 
 #include <algorithm>
@@ -318,21 +320,170 @@ std::optional<QSizeF> papirPoImenu(const QString& ime) {
   return std::nullopt;
 }
 
-bool CitacDefinicija::ucitaj(const QString& putanja) {
+namespace {
+
+/// A report of a definition file as the scan of its text finds it.
+struct DeoFajla {
+  QString ime;
+  qsizetype od = 0;
+  qsizetype duzina = 0;
+};
+
+bool pocinje(const QByteArray& t, qsizetype i, const char* s) {
+  return QByteArrayView(t).sliced(i).startsWith(QByteArrayView(s));
+}
+
+/// Whether an element named `ime` starts at `i` ("<ime" and then a space, '/' or '>').
+bool jeElement(const QByteArray& t, qsizetype i, const char* ime) {
+  const qsizetype j = i + 1 + qstrlen(ime);
+  if (t.size() <= j || t[i] != '<' || !pocinje(t, i + 1, ime)) return false;
+  const char c = t[j];
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '/' || c == '>';
+}
+
+/// The place just after the first `kraj` from `i`; -1 when there is none.
+qsizetype posle(const QByteArray& t, qsizetype i, const char* kraj) {
+  const qsizetype k = t.indexOf(kraj, i);
+  return k < 0 ? -1 : k + qstrlen(kraj);
+}
+
+/// The place after a comment or character data that starts at `i`; `i`
+/// itself when none does, -1 when it is not closed.
+qsizetype pored(const QByteArray& t, qsizetype i) {
+  if (pocinje(t, i, "<!--")) return posle(t, i, "-->");
+  if (pocinje(t, i, "<![CDATA[")) return posle(t, i, "]]>");
+  return i;
+}
+
+/// The name a start tag gives as a plain text; empty when it gives none, or
+/// one with a reference the XML reader would have to resolve.
+QString imeIzOznake(QByteArrayView oznaka) {
+  static const QRegularExpression ime(QStringLiteral("\\sname\\s*=\\s*(\"([^\"]*)\"|'([^']*)')"));
+  const QRegularExpressionMatch m = ime.match(QString::fromUtf8(oznaka));
+  const QString tekst = m.hasMatch() ? m.captured(2) + m.captured(3) : QString();
+  return tekst.contains(u'&') ? QString() : tekst;
+}
+
+/// The reports of a definition file found by a plain scan of its text: each
+/// <Report> element directly in <Reports>, comments and character data
+/// passed over. Nullopt where the scan cannot be sure of them, which the XML
+/// reader then reads whole: another encoding than UTF-8, a document type (it
+/// may define entities), any other element, a name that is not plain or
+/// that two reports share, an element not closed.
+std::optional<std::vector<DeoFajla>> deloviFajla(const QByteArray& t) {
+  std::vector<DeoFajla> delovi;
+  QSet<QString> imena;
+  bool uKorenu = false;
+  for (qsizetype i = t.indexOf('<'); i >= 0; i = t.indexOf('<', i)) {
+    if (const qsizetype j = pored(t, i); j != i) {
+      if (j < 0) return std::nullopt;
+      i = j;
+    } else if (pocinje(t, i, "<?")) {
+      const qsizetype kraj = posle(t, i, "?>");
+      if (kraj < 0) return std::nullopt;
+      const QByteArray uputstvo = t.mid(i, kraj - i).toLower();
+      if (uputstvo.contains("encoding") && !uputstvo.contains("utf-8")) return std::nullopt;
+      i = kraj;
+    } else if (!uKorenu) {
+      if (!jeElement(t, i, "Reports")) return std::nullopt;
+      uKorenu = true;
+      i = posle(t, i, ">");
+      if (i < 0 || t[i - 2] == '/') return std::nullopt;
+    } else if (jeElement(t, i, "Report")) {
+      const qsizetype krajOznake = t.indexOf('>', i);
+      if (krajOznake < 0 || t[krajOznake - 1] == '/') return std::nullopt;
+      DeoFajla deo{imeIzOznake(QByteArrayView(t).sliced(i, krajOznake - i)), i, 0};
+      if (deo.ime.isEmpty() || imena.contains(deo.ime.toLower())) return std::nullopt;
+      imena.insert(deo.ime.toLower());
+      // Its end: the first closing tag of a report that no comment holds.
+      qsizetype j = krajOznake + 1;
+      while (deo.duzina == 0) {
+        j = t.indexOf('<', j);
+        if (j < 0 || jeElement(t, j, "Report")) return std::nullopt;
+        if (const qsizetype k = pored(t, j); k != j) {
+          if (k < 0) return std::nullopt;
+          j = k;
+        } else if (pocinje(t, j, "</Report>")) {
+          deo.duzina = j + 9 - i;
+        } else {
+          ++j;
+        }
+      }
+      i += deo.duzina;
+      delovi.push_back(std::move(deo));
+    } else if (pocinje(t, i, "</Reports>")) {
+      return delovi;
+    } else {
+      return std::nullopt;
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+bool CitacDefinicija::procitajFajl(const QString& putanja) {
   m_izvestaji.clear();
   m_redosled.clear();
+  m_delovi.clear();
+  m_tekst.clear();
+  m_greska = GreskaDefinicije::Nema;
+  m_opis.clear();
   QFile fajl(putanja);
   if (!fajl.open(QIODevice::ReadOnly)) {
     m_greska = GreskaDefinicije::FajlNedostupan;
     m_opis = fajl.errorString();
     return false;
   }
-  return ucitajTekst(fajl.readAll());
+  m_tekst = fajl.readAll();
+  return true;
+}
+
+bool CitacDefinicija::ucitaj(const QString& putanja) {
+  return procitajFajl(putanja) && ucitajTekst(QByteArray(m_tekst));
+}
+
+bool CitacDefinicija::ucitaj(const QString& putanja, const QString& prvi) {
+  if (!procitajFajl(putanja)) return false;
+  const std::optional<std::vector<DeoFajla>> delovi = deloviFajla(m_tekst);
+  const QString kljuc = prvi.toLower();
+  if (delovi && std::any_of(delovi->begin(), delovi->end(),
+                            [&kljuc](const DeoFajla& d) { return d.ime.compare(kljuc, Qt::CaseInsensitive) == 0; })) {
+    for (const DeoFajla& d : *delovi) {
+      m_redosled.append(d.ime);
+      m_delovi.insert(d.ime.toLower(), {d.od, d.duzina});
+    }
+    if (procitajDeo(kljuc)) return true;
+  }
+  // Read whole, its faults are told as ucitaj() tells them.
+  return ucitajTekst(QByteArray(m_tekst));
+}
+
+bool CitacDefinicija::procitajDeo(const QString& kljuc) {
+  // A part is read once, whether it makes a report or not.
+  const auto mesto = m_delovi.constFind(kljuc);
+  if (mesto == m_delovi.constEnd()) return false;
+  const auto [od, duzina] = *mesto;
+  m_delovi.erase(mesto);
+  QXmlStreamReader xml(QByteArrayLiteral("<Reports>") + m_tekst.mid(od, duzina) + QByteArrayLiteral("</Reports>"));
+  Parser parser(xml);
+  DefinicijaIzvestaja d;
+  bool ok = xml.readNextStartElement() && xml.readNextStartElement() && parser.izvestaj(d) && d.ime.toLower() == kljuc;
+  while (ok && !xml.atEnd()) xml.readNext();
+  if (!ok || xml.hasError()) {
+    m_greska = GreskaDefinicije::NeispravanFajl;
+    m_opis = parser.opis().isEmpty() ? xml.errorString() : parser.opis();
+    return false;
+  }
+  m_izvestaji.insert(kljuc, std::move(d));
+  return true;
 }
 
 bool CitacDefinicija::ucitajTekst(const QByteArray& tekst) {
   m_izvestaji.clear();
   m_redosled.clear();
+  m_delovi.clear();
+  m_tekst.clear();
   m_greska = GreskaDefinicije::Nema;
   m_opis.clear();
   QXmlStreamReader xml(tekst);
@@ -375,7 +526,9 @@ bool CitacDefinicija::procitaj(QXmlStreamReader& xml) {
 }
 
 std::optional<DefinicijaIzvestaja> CitacDefinicija::izvestaj(const QString& ime) {
-  const auto it = m_izvestaji.constFind(ime.toLower());
+  const QString kljuc = ime.toLower();
+  auto it = m_izvestaji.constFind(kljuc);
+  if (it == m_izvestaji.constEnd() && procitajDeo(kljuc)) it = m_izvestaji.constFind(kljuc);
   if (it == m_izvestaji.constEnd()) {
     if (m_greska == GreskaDefinicije::Nema) m_greska = GreskaDefinicije::NemaIzvestaja;
     return std::nullopt;
@@ -384,7 +537,8 @@ std::optional<DefinicijaIzvestaja> CitacDefinicija::izvestaj(const QString& ime)
 }
 
 bool CitacDefinicija::imaIzvestaj(const QString& ime) const {
-  return m_izvestaji.contains(ime.toLower());
+  const QString kljuc = ime.toLower();
+  return m_izvestaji.contains(kljuc) || m_delovi.contains(kljuc);
 }
 
 }  // namespace orsek

@@ -32,6 +32,13 @@ class CitacDefinicija {
   /// Reads the file. On failure greska() says why (FajlNedostupan or
   /// NeispravanFajl) and opis() gives the parser's words.
   bool ucitaj(const QString& putanja);
+  /// Reads the file so that only the report `prvi` is made at once (its
+  /// faults fail the reading, as ucitaj() fails) and every other report when
+  /// izvestaj() first asks for it: opening one report costs the reading of
+  /// its own part of a file that holds many. Where the file's reports cannot
+  /// be told apart by a plain scan of its text, or `prvi` is not among them,
+  /// it reads the file whole, as ucitaj().
+  bool ucitaj(const QString& putanja, const QString& prvi);
   /// Reads definitions from text (for tests and the table printouts).
   bool ucitajTekst(const QByteArray& xml);
 
@@ -48,8 +55,18 @@ class CitacDefinicija {
 
  private:
   bool procitaj(QXmlStreamReader& xml);
+  /// Forgets what was read and takes the file's text into m_tekst; false
+  /// with FajlNedostupan when it cannot be read.
+  bool procitajFajl(const QString& putanja);
+  /// Makes the report of a part found by the scan; false when there is no
+  /// such part, and with NeispravanFajl when its part makes no report.
+  bool procitajDeo(const QString& kljuc);
 
   QHash<QString, DefinicijaIzvestaja> m_izvestaji;  // key: name in lower case
+  /// The text of a file read by parts, and where each report not made yet
+  /// stands in it (key: name in lower case).
+  QByteArray m_tekst;
+  QHash<QString, std::pair<qsizetype, qsizetype>> m_delovi;
   QStringList m_redosled;
   GreskaDefinicije m_greska = GreskaDefinicije::Nema;
   QString m_opis;

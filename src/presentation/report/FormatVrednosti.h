@@ -8,6 +8,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <optional>
+
 namespace orsek {
 
 class Money;
@@ -34,6 +36,12 @@ class FormatPolja {
  public:
   explicit FormatPolja(const QString& format = {});
   QString tekst(const QVariant& vrednost) const;
+  /// The text of an amount where the format is a number's, as tekst() gives
+  /// it for a variant of that amount or of a number that reads as it;
+  /// nullopt for any other format.
+  std::optional<QString> tekstIznosa(const Money& iznos) const {
+    return m_vrsta == Vrsta::Broj ? std::optional<QString>(broj(iznos)) : std::nullopt;
+  }
 
  private:
   enum class Vrsta : quint8 { Bez, Broj, Datum };

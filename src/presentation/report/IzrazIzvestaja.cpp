@@ -473,14 +473,18 @@ QVariant racunaj(const Cvor& c, const KontekstIzraza& k);
 
 /// The value of a field node in the context's row, where the rows keep it;
 /// its column is looked up once for the rows it is read from.
-const QVariant& vrednostPolja(const Cvor& c, const KontekstIzraza& k) {
-  static const QVariant prazna;
-  if (k.podaci == nullptr) return prazna;
+int kolonaPolja(const Cvor& c, const KontekstIzraza& k) {
   if (c.podaciKesa != k.podaci) {
     c.podaciKesa = k.podaci;
     c.kolona = k.podaci->kolona(c.ime);
   }
-  return k.podaci->vrednost(k.red, c.kolona);
+  return c.kolona;
+}
+
+const QVariant& vrednostPolja(const Cvor& c, const KontekstIzraza& k) {
+  static const QVariant prazna;
+  if (k.podaci == nullptr) return prazna;
+  return k.podaci->vrednost(k.red, kolonaPolja(c, k));
 }
 
 QVariant agregat(const Cvor& c, const KontekstIzraza& k) {
@@ -590,6 +594,12 @@ bool aritmetickiOp(Op op) {
 Broj racunajBroj(const Cvor& c, const KontekstIzraza& k) {
   switch (c.vrsta) {
     case Cvor::Vrsta::Polje:
+      // A number the rows keep as its digits is read as one, without its value.
+      if (k.podaci != nullptr) {
+        const int kolona = kolonaPolja(c, k);
+        if (const std::optional<qint64> ceo = k.podaci->ceo(k.red, kolona)) return {Broj::Vrsta::Ceo, *ceo, {}};
+        if (const std::optional<Money> iznos = k.podaci->iznos(k.red, kolona)) return {Broj::Vrsta::Iznos, 0, *iznos};
+      }
       return Broj::izVrednosti(vrednostPolja(c, k));
     case Cvor::Vrsta::Konstanta:
       return Broj::izVrednosti(c.konstanta);
@@ -702,6 +712,11 @@ QVariant IzrazIzvestaja::izracunaj(const KontekstIzraza& kontekst) const {
 
 const QVariant* IzrazIzvestaja::samoPolje(const KontekstIzraza& kontekst) const {
   return m_koren->vrsta == Cvor::Vrsta::Polje ? &vrednostPolja(*m_koren, kontekst) : nullptr;
+}
+
+std::optional<Money> IzrazIzvestaja::iznosPolja(const KontekstIzraza& kontekst) const {
+  if (m_koren->vrsta != Cvor::Vrsta::Polje || kontekst.podaci == nullptr) return std::nullopt;
+  return kontekst.podaci->iznos(kontekst.red, kolonaPolja(*m_koren, kontekst));
 }
 
 namespace {

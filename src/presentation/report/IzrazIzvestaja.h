@@ -6,11 +6,14 @@
 // Format, Slovima, Page, Pages, Date, Now, UCase, LCase, Trim, Left, Right).
 // An expression is parsed once and evaluated for every row it is shown for.
 
+#include "foundation/Money.h"
+
 #include <QSet>
 #include <QString>
 #include <QVariant>
 
 #include <memory>
+#include <optional>
 
 namespace orsek {
 
@@ -50,6 +53,10 @@ class IzrazIzvestaja {
   /// context's row, where the rows keep it (valid until they change), the
   /// value izracunaj() gives without a copy of it. Null for any other expression.
   const QVariant* samoPolje(const KontekstIzraza& kontekst) const;
+  /// For an expression that is one field alone: its amount where the rows
+  /// keep it as a number (see PodaciIzvestaja::iznos), read without its
+  /// value. Nullopt otherwise.
+  std::optional<Money> iznosPolja(const KontekstIzraza& kontekst) const;
 
   /// The expression as written.
   const QString& tekst() const { return m_tekst; }

@@ -61,7 +61,7 @@ bool MotorIzvestaja::ucitaj(const QString& definicioniFajl, const QString& ime) 
   m_podizvestaji.clear();
   m_porukaUcitavanja.clear();
   m_brojGreske = 0;
-  if (!m_citac.ucitaj(definicioniFajl)) {
+  if (!m_citac.ucitaj(definicioniFajl, ime)) {
     if (m_citac.greska() == GreskaDefinicije::FajlNedostupan) {
       m_porukaUcitavanja =
           QStringLiteral("Izveštaj koji ste tražili nije trenutno dostupan za prikaz i štampu. Nazovite ") +

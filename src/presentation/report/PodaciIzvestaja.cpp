@@ -65,20 +65,116 @@ int PodaciIzvestaja::kolona(QStringView ime) const {
   return m_indeks.value(ime.toString().toLower(), -1);
 }
 
+bool PodaciIzvestaja::uSkladistu(int red, int kolona) const {
+  if (red != m_redUKesu) {
+    if (red < static_cast<int>(m_redovi.size()) || red >= brojRedova()) return false;
+    const DeoSkladista* deo = deoSa(red);
+    if (deo == nullptr || deo->rs == nullptr) return false;
+    m_redUKesu = red;
+    m_rsKesa = deo->rs.get();
+    m_koloneKesa = deo->kolone.get();
+    m_pozicijaKesa = deo->od + red - deo->prviRed;
+    m_kes.resize(deo->kolone->size());
+    m_uKesu.assign(deo->kolone->size(), 0);
+  }
+  return kolona >= 0 && static_cast<size_t>(kolona) < m_uKesu.size();
+}
+
 const QVariant& PodaciIzvestaja::vrednost(int red, int kolona) const {
   static const QVariant prazna;
-  if (red < 0 || red >= brojRedova() || kolona < 0) return prazna;
+  if (uSkladistu(red, kolona)) {
+    // A field is read from the store once for its row, however many
+    // expressions name it.
+    const auto k = static_cast<size_t>(kolona);
+    if (m_uKesu[k] == 0) {
+      m_kes[k] = m_rsKesa->valueAt(m_pozicijaKesa, (*m_koloneKesa)[k]);
+      m_uKesu[k] = 1;
+    }
+    return m_kes[k];
+  }
+  if (red < 0 || red >= static_cast<int>(m_redovi.size()) || kolona < 0) return prazna;
   const QVariantList& r = m_redovi[static_cast<size_t>(red)];
   return kolona < r.size() ? r[kolona] : prazna;
 }
 
-void PodaciIzvestaja::otpusti(int red) {
-  for (red = std::min(red, brojRedova()); m_otpusteni < red; ++m_otpusteni)
-    m_redovi[static_cast<size_t>(m_otpusteni)] = QVariantList();
+std::optional<qint64> PodaciIzvestaja::ceo(int red, int kolona) const {
+  if (!uSkladistu(red, kolona)) return std::nullopt;
+  return m_rsKesa->wholeAt(m_pozicijaKesa, (*m_koloneKesa)[static_cast<size_t>(kolona)]);
 }
 
-void PodaciIzvestaja::sortiraj(const std::function<bool(const QVariantList&, const QVariantList&)>& pre) {
-  std::stable_sort(m_redovi.begin(), m_redovi.end(), pre);
+std::optional<Money> PodaciIzvestaja::iznos(int red, int kolona) const {
+  if (!uSkladistu(red, kolona)) return std::nullopt;
+  return m_rsKesa->amountAt(m_pozicijaKesa, (*m_koloneKesa)[static_cast<size_t>(kolona)]);
+}
+
+QVariantList PodaciIzvestaja::red(int red) const {
+  if (red < static_cast<int>(m_redovi.size())) return m_redovi[static_cast<size_t>(red)];
+  QVariantList vrednosti;
+  const DeoSkladista* deo = deoSa(red);
+  if (deo == nullptr || deo->rs == nullptr) return vrednosti;
+  vrednosti.reserve(static_cast<qsizetype>(deo->kolone->size()));
+  for (int kolona : *deo->kolone) vrednosti.append(deo->rs->valueAt(deo->od + red - deo->prviRed, kolona));
+  return vrednosti;
+}
+
+const PodaciIzvestaja::DeoSkladista* PodaciIzvestaja::deoSa(int red) const {
+  // Parts follow one another: the one that starts last at or before the row.
+  const auto posle = std::upper_bound(m_skladiste.begin(), m_skladiste.end(), red,
+                                      [](int r, const DeoSkladista& d) { return r < d.prviRed; });
+  if (posle == m_skladiste.begin()) return nullptr;
+  const DeoSkladista& deo = *std::prev(posle);
+  return red < deo.prviRed + deo.koliko ? &deo : nullptr;
+}
+
+void PodaciIzvestaja::dodajRed(QVariantList red) {
+  if (m_uSkladistu > 0) izSkladista();
+  m_redovi.push_back(std::move(red));
+}
+
+void PodaciIzvestaja::dodajRedove(std::shared_ptr<const Recordset> rs, std::shared_ptr<const std::vector<int>> kolone,
+                                  int od, int koliko) {
+  if (koliko <= 0) return;
+  m_skladiste.push_back({std::move(rs), std::move(kolone), brojRedova(), od, koliko});
+  m_uSkladistu += koliko;
+}
+
+void PodaciIzvestaja::izSkladista() {
+  const int listanih = static_cast<int>(m_redovi.size());
+  std::vector<QVariantList> redovi;
+  redovi.reserve(static_cast<size_t>(m_uSkladistu));
+  for (int r = listanih; r < brojRedova(); ++r) redovi.push_back(red(r));
+  m_skladiste.clear();
+  m_uSkladistu = 0;
+  m_redUKesu = -1;
+  for (QVariantList& r : redovi) m_redovi.push_back(std::move(r));
+}
+
+void PodaciIzvestaja::skrati(int red) {
+  red = std::clamp(red, 0, brojRedova());
+  m_redUKesu = -1;
+  if (red <= static_cast<int>(m_redovi.size())) {
+    m_redovi.resize(static_cast<size_t>(red));
+    m_skladiste.clear();
+    m_uSkladistu = 0;
+    return;
+  }
+  while (!m_skladiste.empty() && m_skladiste.back().prviRed >= red) m_skladiste.pop_back();
+  if (!m_skladiste.empty())
+    m_skladiste.back().koliko = std::min(m_skladiste.back().koliko, red - m_skladiste.back().prviRed);
+  m_uSkladistu = red - static_cast<int>(m_redovi.size());
+}
+
+void PodaciIzvestaja::otpusti(int red) {
+  red = std::min(red, brojRedova());
+  for (; m_otpusteni < std::min(red, static_cast<int>(m_redovi.size())); ++m_otpusteni)
+    m_redovi[static_cast<size_t>(m_otpusteni)] = QVariantList();
+  // A part of the store goes once all of its rows have been let go of.
+  for (DeoSkladista& deo : m_skladiste) {
+    if (deo.prviRed + deo.koliko > red) break;
+    deo.rs.reset();
+  }
+  m_otpusteni = std::max(m_otpusteni, red);
+  if (m_redUKesu < red) m_redUKesu = -1;
 }
 
 QString pozicioniParametri(const QString& upit, QStringList& imena) {
@@ -278,6 +374,11 @@ NaredbaIzvestaja CitacPodataka::naredbaDela() const {
   return deo;
 }
 
+std::shared_ptr<const std::vector<int>> CitacPodataka::kolone() const {
+  if (!m_deljeneKolone || *m_deljeneKolone != m_kolone) m_deljeneKolone = std::make_shared<std::vector<int>>(m_kolone);
+  return m_deljeneKolone;
+}
+
 QVariantList CitacPodataka::red(const Recordset& rs, int pozicija) const {
   QVariantList red;
   red.reserve(static_cast<qsizetype>(m_kolone.size()));
@@ -293,7 +394,8 @@ CitacPodataka::Ostatak CitacPodataka::dopuni(PodaciIzvestaja& podaci, int koliko
     return Ostatak::Neuspeh;
   const int kraj = m_sledeci + std::clamp(koliko, 0, m_redovi->recordCount() - m_sledeci);
   const int bilo = podaci.brojRedova();
-  for (; m_sledeci < kraj; ++m_sledeci) podaci.dodajRed(red(*m_redovi, m_sledeci));
+  podaci.dodajRedove(m_redovi, kolone(), m_sledeci, kraj - m_sledeci);
+  m_sledeci = kraj;
   // The store goes as soon as its last row has been taken.
   if (m_celo && m_sledeci == m_redovi->recordCount()) m_redovi.reset();
   if (zamenjeni) return Ostatak::Zamenjeni;

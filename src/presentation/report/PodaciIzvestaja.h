@@ -48,28 +48,68 @@ class PodaciIzvestaja {
                                       const std::function<bool()>& dalje = {});
 
   const QStringList& polja() const { return m_polja; }
-  int brojRedova() const { return static_cast<int>(m_redovi.size()); }
+  int brojRedova() const { return static_cast<int>(m_redovi.size()) + m_uSkladistu; }
   /// The column of a field by name in any letter case, or -1.
   int kolona(QStringView ime) const;
+  /// The value of a field of a row; empty for a row or field there is not.
+  /// A row kept in a recordset's store (dodajRedove) gives a value that
+  /// stands until a value of another row is asked for.
   const QVariant& vrednost(int red, int kolona) const;
-  const QVariantList& red(int red) const { return m_redovi[static_cast<size_t>(red)]; }
-  /// Reorders the rows (a stable sort by the comparison "a before b").
-  void sortiraj(const std::function<bool(const QVariantList&, const QVariantList&)>& pre);
+  /// A whole number, and an amount, of a field of a row kept in a
+  /// recordset's store, read there without making its value: what
+  /// QVariant::toLongLong() and Money::fromVariant() read from the value
+  /// vrednost() gives. Nullopt for a listed row and for a value kept
+  /// otherwise (a null, a text, a truth value), which vrednost() then gives.
+  std::optional<qint64> ceo(int red, int kolona) const;
+  std::optional<Money> iznos(int red, int kolona) const;
+  /// The values of a row in the order of the fields.
+  QVariantList red(int red) const;
   /// Adds a row after the last one, its values in the order of the fields.
-  void dodajRed(QVariantList red) { m_redovi.push_back(std::move(red)); }
+  void dodajRed(QVariantList red);
+  /// Adds `koliko` rows of `rs` from its position `od` after the last one,
+  /// the field i of a row being the column kolone[i] of `rs`: the values stay
+  /// in the recordset's store, each read from it when asked for, rather than
+  /// copied into a list for every row.
+  void dodajRedove(std::shared_ptr<const Recordset> rs, std::shared_ptr<const std::vector<int>> kolone, int od,
+                   int koliko);
   /// Drops the rows from `red` on.
-  void skrati(int red) { m_redovi.resize(static_cast<size_t>(std::clamp(red, 0, brojRedova()))); }
+  void skrati(int red);
   /// Lets go of the values of the rows before `red`, which no one reads
   /// again: they keep their numbers and read as empty.
   void otpusti(int red);
 
  private:
   void indeksiraj();
+  /// Rows kept in a recordset's store, one after another.
+  struct DeoSkladista {
+    std::shared_ptr<const Recordset> rs;
+    std::shared_ptr<const std::vector<int>> kolone;
+    int prviRed = 0;  // the number of its first row here
+    int od = 0;       // the position of its first row in rs
+    int koliko = 0;
+  };
+  /// The part of the store that holds row `red` (past the listed rows), or null.
+  const DeoSkladista* deoSa(int red) const;
+  /// Whether the field is one of a row kept in the store, which the values
+  /// read of the row (m_redUKesu) are then of.
+  bool uSkladistu(int red, int kolona) const;
+  /// Makes every row of the store a listed one.
+  void izSkladista();
 
   QStringList m_polja;
-  std::vector<QVariantList> m_redovi;
+  std::vector<QVariantList> m_redovi;  // the listed rows, before those of the store
+  std::vector<DeoSkladista> m_skladiste;
+  int m_uSkladistu = 0;          // the rows in m_skladiste
   int m_otpusteni = 0;           // the rows before it have been let go of
   QHash<QString, int> m_indeks;  // lower-case name -> column
+  // The row of the store last asked for (its recordset, columns and
+  // position), the values read of it, and which of them are.
+  mutable int m_redUKesu = -1;
+  mutable const Recordset* m_rsKesa = nullptr;
+  mutable const std::vector<int>* m_koloneKesa = nullptr;
+  mutable int m_pozicijaKesa = 0;
+  mutable std::vector<QVariant> m_kes;
+  mutable std::vector<char> m_uKesu;
 };
 
 struct DeloviNaredbe;
@@ -194,6 +234,8 @@ class CitacPodataka {
 
   /// The values of the fields taken of the row at `pozicija`.
   QVariantList red(const Recordset& rs, int pozicija) const;
+  /// m_kolone as the rows given keep it.
+  std::shared_ptr<const std::vector<int>> kolone() const;
 
   /// The statement of the run after the key last read: on the server, only
   /// the columns the rows take, as the first run named them (see otvori()).
@@ -202,14 +244,15 @@ class CitacPodataka {
   const int m_redovaDela;
   std::optional<QSet<QString>> m_polja;
   std::vector<int> m_kolone;  // the columns of the statement the rows take, in order
-  QStringList m_koloneDela;   // the columns a later run asks for, or none for all of them
-  QString m_kljucDela;        // the key's column among them
-  QVariant m_posle;           // the key of the last row of a run read
+  mutable std::shared_ptr<const std::vector<int>> m_deljeneKolone;  // the same, shared with the rows given
+  QStringList m_koloneDela;  // the columns a later run asks for, or none for all of them
+  QString m_kljucDela;       // the key's column among them
+  QVariant m_posle;          // the key of the last row of a run read
   Connection* m_veza = nullptr;
   NaredbaIzvestaja m_naredba;
-  std::unique_ptr<Recordset> m_redovi;  // read and not all taken yet
-  int m_sledeci = 0;                    // the next row of m_redovi to take
-  bool m_celo = false;                  // whether m_redovi holds every row
+  std::shared_ptr<const Recordset> m_redovi;  // read and not all taken yet
+  int m_sledeci = 0;                          // the next row of m_redovi to take
+  bool m_celo = false;                        // whether m_redovi holds every row
   bool m_neuspeh = false;
   QString m_greska;
 };

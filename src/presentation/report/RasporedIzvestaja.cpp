@@ -353,9 +353,12 @@ QString RasporedIzvestaja::tekstPolja(const PrevedenoPolje& p, const KontekstIzr
   const PoljeIzvestaja& polje = *p.polje;
   QString tekst;
   if (p.izraz) {
-    // Most fields show one column as it stands: its value is formatted where the rows keep it.
-    const QVariant* polje = p.izraz->samoPolje(k);
-    tekst = polje != nullptr ? p.format.tekst(*polje) : p.format.tekst(p.izraz->izracunaj(k));
+    // Most fields show one column as it stands: a number in a number's
+    // format is formatted from its digits, any other value where the rows keep it.
+    std::optional<QString> broj;
+    if (const std::optional<Money> iznos = p.izraz->iznosPolja(k)) broj = p.format.tekstIznosa(*iznos);
+    const QVariant* polje = broj ? nullptr : p.izraz->samoPolje(k);
+    tekst = broj ? *std::move(broj) : polje != nullptr ? p.format.tekst(*polje) : p.format.tekst(p.izraz->izracunaj(k));
   } else if (p.slovima) {
     const auto iznos = [&](const std::shared_ptr<const IzrazIzvestaja>& izraz) {
       if (!izraz) return Money();

@@ -1,6 +1,8 @@
 #include "foundation/Recordset.h"
 #include "foundation/Statement.h"
 #include "foundation/Transaction.h"
+#include "presentation/report/FormatVrednosti.h"
+#include "presentation/report/IzrazIzvestaja.h"
 #include "presentation/report/PodaciIzvestaja.h"
 #include "support/DatabaseTest.h"
 #include "support/DrugaStanica.h"
@@ -201,6 +203,74 @@ TEST_P(CitacPodatakaTest, RunsByKeyTakingSomeFieldsGiveTheFirstColumnOfEachName)
     ASSERT_EQ(podaci.polja().size(), 1) << "the key is read, not taken";
     for (int r = 0; r < kRedova; ++r)
       ASSERT_EQ(podaci.vrednost(r, 0).toString(), QStringLiteral("Radnik %1").arg(r + 1));
+  }
+}
+
+// The rows a reader gives stay in its recordset's store, numbers read from
+// their digits there: every expression and every number's format gives of
+// them what it gives of the same rows listed as values.
+TEST_P(CitacPodatakaTest, RowsKeptInTheStoreGiveWhatTheirListedValuesGive) {
+  izvrsi(
+      QStringLiteral("CREATE TABLE Vrste (Id INTEGER, Ceo INTEGER, Iznos DOUBLE PRECISION, Dug DOUBLE PRECISION, "
+                     "Tacan NUMERIC(18,4), Tekst VARCHAR(20), Prazno DOUBLE PRECISION)"));
+  const QVariantList redovi[] = {
+      {1, 7, 1471.05, 0.123456, QStringLiteral("1471.0500"), QStringLiteral("12.5"), QVariant()},
+      {2, -3, -0.5, 31415.9265358, QStringLiteral("-0.0001"), QStringLiteral("abc"), QVariant()},
+      {3, 0, 2.0, 1e-9, QStringLiteral("0"), QString(), QVariant()},
+  };
+  for (const QVariantList& red : redovi) izvrsi(QStringLiteral("INSERT INTO Vrste VALUES (?, ?, ?, ?, ?, ?, ?)"), red);
+  CitacPodataka citac;
+  PodaciIzvestaja podaci;
+  QString opis;
+  ASSERT_TRUE(citac.otvori(db(), {QStringLiteral("SELECT * FROM Vrste ORDER BY Id"), {}}, 2, podaci, opis))
+      << opis.toStdString();
+  while (citac.dopuni(podaci, 2) == CitacPodataka::Ostatak::Dodati) {
+  }
+  ASSERT_EQ(podaci.brojRedova(), 3);
+  std::vector<QVariantList> listani;
+  for (int r = 0; r < podaci.brojRedova(); ++r) listani.push_back(podaci.red(r));
+  const PodaciIzvestaja liste(podaci.polja(), listani);
+
+  const char* const izrazi[] = {"Ceo",
+                                "Iznos",
+                                "Dug",
+                                "Tacan",
+                                "Tekst",
+                                "Prazno",
+                                "Ceo + 1",
+                                "Ceo * Ceo",
+                                "Iznos * 2",
+                                "Dug - Iznos",
+                                "Tacan + Ceo",
+                                "Tekst + 1",
+                                "Prazno + 1",
+                                "Iznos / Ceo",
+                                "-Tacan",
+                                "Ceo & Iznos",
+                                "IIf(Ceo > 0, Iznos, Dug) + 0"};
+  const char* const formati[] = {"", "#,##0.00", "0.##", "#.##", "0.000", "dd.MM.yyyy"};
+  for (const char* tekst : izrazi) {
+    QString greska;
+    const auto izraz = IzrazIzvestaja::prevedi(QString::fromLatin1(tekst), greska);
+    ASSERT_TRUE(izraz) << tekst << ": " << greska.toStdString();
+    for (int r = 0; r < podaci.brojRedova(); ++r) {
+      SCOPED_TRACE(std::string(tekst) + ", row " + std::to_string(r));
+      const KontekstIzraza uSkladistu{&podaci, r, 0, 3, 1};
+      const KontekstIzraza uListi{&liste, r, 0, 3, 1};
+      const QVariant a = izraz->izracunaj(uSkladistu);
+      const QVariant b = izraz->izracunaj(uListi);
+      EXPECT_EQ(a.metaType(), b.metaType());
+      EXPECT_EQ(a.isNull(), b.isNull());
+      // As the layout shows a field alone: from its amount where the format
+      // is a number's, from its value otherwise.
+      const std::optional<Money> iznos = izraz->iznosPolja(uSkladistu);
+      EXPECT_FALSE(izraz->iznosPolja(uListi));
+      for (const char* f : formati) {
+        const FormatPolja format{QString::fromLatin1(f)};
+        const std::optional<QString> brojem = iznos ? format.tekstIznosa(*iznos) : std::nullopt;
+        EXPECT_EQ(brojem.value_or(format.tekst(a)), format.tekst(b)) << "format " << f;
+      }
+    }
   }
 }
 
