@@ -3,7 +3,7 @@
 #include "recap/DovrsenjeIOPPD.h"
 
 #include "foundation/Connection.h"
-#include "foundation/Recordset.h"
+#include "foundation/Statement.h"
 
 #include <QStringList>
 
@@ -61,9 +61,11 @@ struct Pravila {
         spojem ? DeoSql("OsnovicaOsnova <> 0")
                : DeoSql("EXISTS (SELECT 1 FROM IOPPDOsnov o WHERE o.OsnovID = IOPPD.OsnovID AND o.Osnovica <> 0)");
     const DeoSql skaliran = DeoSql("(ZaglavljeID = ? AND OsnovID <> 97 AND ", {prvo}) + jeSkaliran + ")";
-    gubiPorez = skaliran + " AND (Porez <> 0 OR Prirez <> 0)";
+    // Each rule asks first what rules out most rows at least cost: a read
+    // asks them of every row of the run.
+    gubiPorez = "(Porez <> 0 OR Prirez <> 0) AND " + skaliran;
     osnov97 =
-        DeoSql("ZaglavljeID = ? AND OsnovID = 97 AND (KontirId IS NULL OR KontirId <> '297' OR Neto <> 0)", {prvo});
+        DeoSql("OsnovID = 97 AND ZaglavljeID = ? AND (KontirId IS NULL OR KontirId <> '297' OR Neto <> 0)", {prvo});
     // The tax a row has once its scaled basis has lost it.
     const DeoSql porez = skaliraniBezPoreza ? "CASE WHEN " + skaliran + " THEN 0 ELSE Porez END" : DeoSql("Porez");
     netoIzBruta = "ROUND(Bruto * 1.0 / " + osnovica + ", 2) - (PIO + Zdravstvo + Nezaposleni + " + porez + ")";
@@ -123,18 +125,17 @@ bool DovrsenjeIOPPD::pripremi(Connection& k, int broj, const QString& godina, co
   m_prvo = QVariant();
   m_prvoJeObracuna = true;
   if (!SkaliraniBezPoreza(godina)) return true;
-  Recordset rs;
-  if (!rs.open(k,
-               QStringLiteral("SELECT MIN(ZaglavljeID) AS Prvo, MIN(CASE WHEN Broj = ? THEN ZaglavljeID END) AS "
-                              "PrvoObracuna FROM IOPDobr WHERE Godina = ? AND Mjesec = ?"),
-               {broj, godina, mesec}))
-    return false;
-  if (rs.eof() || rs.isNull(u"Prvo")) return true;
+  // One statement rather than a cursor: a recapitulation asks it each time.
+  Statement s(k, QStringLiteral("SELECT MIN(ZaglavljeID), MIN(CASE WHEN Broj = ? THEN ZaglavljeID END) FROM IOPDobr "
+                                "WHERE Godina = ? AND Mjesec = ?"));
+  if (!s.execute({broj, godina, mesec})) return false;
+  if (!s.next() || s.value(0).isNull()) return true;
   // Each payment of a month has a header of its own, whose scaled rows lose
   // their tax to its basis-97 rows; a run without one of its own (its rows
   // in a header made by hand) has them in the month's first.
-  m_prvoJeObracuna = !rs.isNull(u"PrvoObracuna");
-  m_prvo = rs.value(m_prvoJeObracuna ? u"PrvoObracuna" : u"Prvo");
+  const QVariant prvoObracuna = s.value(1);
+  m_prvoJeObracuna = !prvoObracuna.isNull();
+  m_prvo = m_prvoJeObracuna ? prvoObracuna : s.value(0);
   return true;
 }
 

@@ -1,23 +1,22 @@
 #include "recap/IzlazRekapitulacije.h"
 
 #include "foundation/Connection.h"
-#include "foundation/Recordset.h"
+#include "foundation/Statement.h"
 
 #include <QStringList>
 
 namespace orsek {
 
 bool IzlazRekapitulacije::ucitaj(Connection& konekcija) {
-  Recordset rs;
-  if (!rs.open(konekcija, QStringLiteral("SELECT Opstina, Doprinos, Stopa FROM Doprinosi ORDER BY Opstina, Doprinos")))
-    return false;
+  // One statement rather than a cursor's three round trips.
+  Statement s(konekcija, QStringLiteral("SELECT Opstina, Doprinos, Stopa FROM Doprinosi ORDER BY Opstina, Doprinos"));
+  if (!s.execute({})) return false;
   m_redovi.clear();
-  m_redovi.reserve(static_cast<size_t>(rs.recordCount()));
-  for (; !rs.eof(); rs.moveNext()) {
+  while (s.next()) {
     RedDoprinosa r;
-    r.opstina = rs.text(u"Opstina");
-    r.doprinos = rs.text(u"Doprinos");
-    r.stopa = rs.money(u"Stopa");
+    r.opstina = s.value(0).toString();
+    r.doprinos = s.value(1).toString();
+    r.stopa = Money::fromVariant(s.value(2)).value_or(Money());
     m_redovi.push_back(r);
   }
   return true;

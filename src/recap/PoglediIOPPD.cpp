@@ -1,7 +1,7 @@
 #include "recap/PoglediIOPPD.h"
 
 #include "foundation/Connection.h"
-#include "foundation/Recordset.h"
+#include "foundation/Statement.h"
 #include "recap/DoprinosiZaOsnovIsplate.h"
 
 #include <QSet>
@@ -59,10 +59,11 @@ std::optional<QSet<QString>> postojeci(Connection& k) {
                                                        "SELECT viewname FROM pg_catalog.pg_views "
                                                        "WHERE schemaname = ANY (current_schemas(false))")
                                                  : QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'view'");
-  Recordset rs;
-  if (!rs.open(k, sql)) return std::nullopt;
+  // Read in one statement, as every recapitulation asks it.
+  Statement s(k, sql);
+  if (!s.execute({})) return std::nullopt;
   QSet<QString> imena;
-  for (; !rs.eof(); rs.moveNext()) imena.insert(rs.value(0).toString().toLower());
+  while (s.next()) imena.insert(s.value(0).toString().toLower());
   return imena;
 }
 

@@ -9,6 +9,7 @@
 #include "calculation/Stope.h"
 #include "foundation/Connection.h"
 #include "foundation/Recordset.h"
+#include "foundation/Statement.h"
 #include "recap/DoprinosZaInvalide.h"
 #include "recap/DoprinosiZaOsnovIsplate.h"
 #include "recap/DovrsenjeIOPPD.h"
@@ -41,11 +42,14 @@ struct StanjeIzvestaja {
   int zaposleni = 0;       ///< lines of the run with a gross: the headcount of the levy
 };
 
+/// The count of a run's lines and the headcount of the levy (lines with a
+/// gross), in this order.
+const QLatin1String kBrojLinija("COUNT(*) AS Linija, COUNT(CASE WHEN Bruto <> 0 THEN 1 END) AS Zaposleni");
+
 /// The run's lines (one parameter, the run): their count, the headcount of
-/// the levy (lines with a gross) and their gross.
-const QString kLinijeObracuna = QStringLiteral(
-    "SELECT COUNT(*) AS Linija, COUNT(CASE WHEN Bruto <> 0 THEN 1 END) AS Zaposleni, SUM(Bruto) AS BrutoObr FROM "
-    "Obracun WHERE Broj = ?");
+/// the levy and their gross.
+const QString kLinijeObracuna =
+    QStringLiteral("SELECT ") + kBrojLinija + QStringLiteral(", SUM(Bruto) AS BrutoObr FROM Obracun WHERE Broj = ?");
 
 std::optional<StanjeIzvestaja> stanjeIzvestaja(Connection& k, int broj) {
   Recordset rs;
@@ -76,9 +80,11 @@ std::optional<StanjeIzvestaja> stanjeIzvestaja(Connection& k, int broj) {
 /// The count of the run's lines and its headcount, without the report's
 /// state: what the recapitulation itself takes of them.
 std::optional<std::pair<int, int>> linijeIZaposleni(Connection& k, int broj) {
-  Recordset rs;
-  if (!rs.open(k, kLinijeObracuna, {broj})) return std::nullopt;
-  return std::pair(rs.integer(u"Linija"), rs.integer(u"Zaposleni"));
+  // One statement: a cursor would take a transaction of its own and two
+  // more round trips, and the gross is not needed here.
+  Statement s(k, QStringLiteral("SELECT ") + kBrojLinija + QStringLiteral(" FROM Obracun WHERE Broj = ?"));
+  if (!s.execute({broj}) || !s.next()) return std::nullopt;
+  return std::pair(s.value(0).toInt(), s.value(1).toInt());
 }
 
 /// One row of the view: the sums of one group (and status) of the run's report.
