@@ -94,7 +94,7 @@ QString grupaPogleda(const OpisPogleda& o) {
 /// The partial sums of one run's rows per header, group code and, where the
 /// view has them, status and the rows' own run, year and month: the view's
 /// sums are the sums of these.
-QString delimicniZbirovi(const OpisPogleda& o, const QString& provera, const QString& spojProvere) {
+QString delimicniZbirovi(const OpisPogleda& o, const QString& provera) {
   const bool izReda = QLatin1String(o.zaglavlje) == u"IOPPD";
   QString kljuc = QStringLiteral("IOPPD.ZaglavljeID, ") + grupaPogleda(o);
   if (o.saStatusom) kljuc += QStringLiteral(", IOPPD.Status");
@@ -102,7 +102,7 @@ QString delimicniZbirovi(const OpisPogleda& o, const QString& provera, const QSt
   QString sql = QStringLiteral("SELECT ") + kljuc;
   for (const char* iznos : kSabrani) sql += QStringLiteral(", SUM(IOPPD.%1) AS %1").arg(QLatin1String(iznos));
   if (!provera.isEmpty()) sql += QStringLiteral(", SUM(CASE WHEN %1 THEN 1 ELSE 0 END) AS ZaDovrsenje").arg(provera);
-  sql += QStringLiteral(" FROM IOPPD ") + spojProvere;
+  sql += QStringLiteral(" FROM IOPPD ");
   if (grupaPogleda(o).startsWith(u"IOPPDOsnov")) sql += kSaOsnovom;
   sql += izReda ? QStringLiteral("WHERE IOPPD.Broj = ? ")
                 : QStringLiteral("WHERE IOPPD.ZaglavljeID IN (SELECT ZaglavljeID FROM IOPDobr WHERE Broj = ?) ");
@@ -120,7 +120,7 @@ QString SqlPogledaIOPPD(const QString& ime) {
                                                                         grupaPogleda(*o));
 }
 
-QString SqlZbiroviObracuna(const QString& ime, const QString& provera, const QString& spojProvere) {
+QString SqlZbiroviObracuna(const QString& ime, const QString& provera) {
   const OpisPogleda* o = opis(ime);
   if (o == nullptr) return {};
   // The condition speaks of the report's own columns, by their bare names,
@@ -131,7 +131,7 @@ QString SqlZbiroviObracuna(const QString& ime, const QString& provera, const QSt
   // grouping by the header's year, month and levy sorts a handful of partial
   // sums rather than every row.
   const QString izvor = QStringLiteral("FROM (%1) IOPPD INNER JOIN IOPDobr ON IOPDobr.ZaglavljeID = IOPPD.ZaglavljeID ")
-                            .arg(delimicniZbirovi(*o, provera, spojProvere));
+                            .arg(delimicniZbirovi(*o, provera));
   const QString dodatak = provera.isEmpty() ? QString() : QStringLiteral(", SUM(IOPPD.ZaDovrsenje) AS ZaDovrsenje ");
   return zbiroviPogleda(*o, QStringLiteral("%1.Broj IS NOT NULL"), izvor, QStringLiteral("IOPPD.KontirId"), dodatak) +
          QStringLiteral(" ORDER BY KontirId");

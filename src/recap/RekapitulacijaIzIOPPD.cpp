@@ -150,8 +150,10 @@ bool citajPogled(Connection& k, const QString& sql, const QVariantList& vrednost
 bool citajDovrseno(Connection& k, const QString& pogled, const DovrsenjeIOPPD& dovrsenje, int broj,
                    std::vector<RedPogleda>& redovi) {
   std::vector<RedPogleda> obracuna;
-  if (const auto uslov = dovrsenje.uslovZaRedoveObracuna()) {
-    const QString sql = SqlZbiroviObracuna(pogled, uslov->uslov, uslov->spoj);
+  std::optional<UslovDovrsenja> uslov;
+  if (!dovrsenje.uslovZaRedoveObracuna(k, uslov)) return false;
+  if (uslov) {
+    const QString sql = SqlZbiroviObracuna(pogled, uslov->uslov);
     if (!sql.isEmpty()) {
       int zaDovrsenje = 0;
       if (!citajPogled(k, sql, uslov->vrednosti + QVariantList{broj}, obracuna, &zaDovrsenje)) return false;

@@ -85,10 +85,11 @@ class DovrsenjeIOPPDTest : public RekapitulacijaTest {
   /// The rows of the run the read of the recapitulation counts as needing
   /// the completion.
   int zaDovrsenje(const DovrsenjeIOPPD& dovrsenje, int godina) {
-    const std::optional<UslovDovrsenja> uslov = dovrsenje.uslovZaRedoveObracuna();
+    std::optional<UslovDovrsenja> uslov;
+    EXPECT_TRUE(dovrsenje.uslovZaRedoveObracuna(db(), uslov)) << db().lastErrorText().toStdString();
     EXPECT_TRUE(uslov.has_value());
     if (!uslov) return -1;
-    const QString sql = SqlZbiroviObracuna(PogledZaGodinu(godina), uslov->uslov, uslov->spoj);
+    const QString sql = SqlZbiroviObracuna(PogledZaGodinu(godina), uslov->uslov);
     Recordset rs;
     EXPECT_TRUE(rs.open(db(), sql, uslov->vrednosti + QVariantList{broj(godina)}))
         << db().lastErrorText().toStdString();
