@@ -159,6 +159,20 @@ TEST_P(DovrsenjeIOPPDTest, OneReportOfRowsOfManyBasesIsCountedRowByRow) {
   }
 }
 
+// With no payment basis known (none scaled, none with a base) the read still
+// counts exactly the rows the completion then changes.
+TEST_P(DovrsenjeIOPPDTest, WithoutAnyBasisTheReadCountsWhatTheCompletionChanges) {
+  izvrsi(QStringLiteral("DELETE FROM IOPPD"));
+  izvrsi(QStringLiteral("DELETE FROM IOPPDOsnov"));
+  int radnik = 0;
+  for (const Slucaj& s : kSlucajevi)
+    if (s.godina == 2024) upisi(s, QStringLiteral("%1").arg(++radnik, 4, 10, QLatin1Char('0')));
+  const DovrsenjeIOPPD dovrsenje = pripremljeno(2024);
+  const int procitano = zaDovrsenje(dovrsenje, 2024);
+  EXPECT_GT(procitano, 0);
+  EXPECT_EQ(procitano, izmenjeni(dovrsenje).size());
+}
+
 ORSEK_ON_EVERY_DATABASE(DovrsenjeIOPPDTest);
 
 }  // namespace
