@@ -39,10 +39,14 @@ RedRekapa& IzlazRekapitulacije::rekapGrupe(const QString& opstina) {
 }
 
 bool IzlazRekapitulacije::upisi(Connection& konekcija, bool saRekapom) const {
-  // Every row of Doprinosi gets its amounts in one statement, not a row at a
-  // time: the rows worked out theirs, every other row 0 (Obracunato and
-  // Isplaceno too). A row already as it should be is not written: a month
-  // is recapitulated often, and each rewrite leaves a dead row behind.
+  // Every row is reset, but a row already at 0 is not written again: a
+  // month is recapitulated often, and each rewrite leaves a dead row behind.
+  if (!konekcija.execute(
+          QStringLiteral("UPDATE Doprinosi SET Iznos = 0, bOsnovica = 0, Obracunato = 0, Isplaceno = 0 WHERE NOT "
+                         "COALESCE(Iznos = 0 AND bOsnovica = 0 AND Obracunato = 0 AND Isplaceno = 0, FALSE)")))
+    return false;
+  // The rows worked out go in one statement, the recapitulation's rows in
+  // another: a statement per row would wait on the server for each.
   // The server types a value of a list by its first rows; the amounts are
   // said to be numbers there. SQLite's columns take them as numbers by
   // their own type.
@@ -56,23 +60,12 @@ bool IzlazRekapitulacije::upisi(Connection& konekcija, bool saRekapom) const {
     vrednosti << QVariant::fromValue(r.stopa) << QVariant::fromValue(r.osnovica) << QVariant::fromValue(r.iznos)
               << r.opstina << r.doprinos;
   }
-  const QString nove =
-      redovi.isEmpty()
-          ? QStringLiteral(
-                "SELECT Opstina, Doprinos, Stopa AS NovaStopa, 0 AS NovaOsnovica, 0 AS NoviIznos FROM Doprinosi")
-          : QStringLiteral(
-                "SELECT d.Opstina, d.Doprinos, COALESCE(v.column1, d.Stopa) AS NovaStopa, COALESCE(v.column2, 0) "
-                "AS NovaOsnovica, COALESCE(v.column3, 0) AS NoviIznos FROM Doprinosi d LEFT JOIN (VALUES %1) v "
-                "ON v.column4 = d.Opstina AND v.column5 = d.Doprinos")
-                .arg(redovi.join(u", "));
-  if (!konekcija.execute(
-          QStringLiteral(
-              "UPDATE Doprinosi SET Stopa = n.NovaStopa, bOsnovica = n.NovaOsnovica, Iznos = n.NoviIznos, "
-              "Obracunato = 0, Isplaceno = 0 FROM (%1) n WHERE Doprinosi.Opstina = n.Opstina AND "
-              "Doprinosi.Doprinos = n.Doprinos AND NOT COALESCE(Doprinosi.Stopa = n.NovaStopa AND "
-              "Doprinosi.bOsnovica = n.NovaOsnovica AND Doprinosi.Iznos = n.NoviIznos AND Doprinosi.Obracunato = 0 "
-              "AND Doprinosi.Isplaceno = 0, FALSE)")
-              .arg(nove),
+  if (!redovi.isEmpty() &&
+      !konekcija.execute(
+          QStringLiteral("UPDATE Doprinosi SET Stopa = v.column1, bOsnovica = v.column2, Iznos = v.column3 "
+                         "FROM (VALUES %1) AS v WHERE Doprinosi.Opstina = v.column4 AND "
+                         "Doprinosi.Doprinos = v.column5")
+              .arg(redovi.join(u", ")),
           vrednosti))
     return false;
   if (!saRekapom) return true;
