@@ -9,7 +9,6 @@
 #include "calculation/Stope.h"
 #include "foundation/Connection.h"
 #include "foundation/Recordset.h"
-#include "foundation/Statement.h"
 #include "recap/DoprinosZaInvalide.h"
 #include "recap/DoprinosiZaOsnovIsplate.h"
 #include "recap/DovrsenjeIOPPD.h"
@@ -80,11 +79,14 @@ std::optional<StanjeIzvestaja> stanjeIzvestaja(Connection& k, int broj) {
 /// The count of the run's lines and its headcount, without the report's
 /// state: what the recapitulation itself takes of them.
 std::optional<std::pair<int, int>> linijeIZaposleni(Connection& k, int broj) {
-  // One statement: a cursor would take a transaction of its own and two
-  // more round trips, and the gross is not needed here.
-  Statement s(k, QStringLiteral("SELECT ") + kBrojLinija + QStringLiteral(" FROM Obracun WHERE Broj = ?"));
-  if (!s.execute({broj}) || !s.next()) return std::nullopt;
-  return std::pair(s.value(0).toInt(), s.value(1).toInt());
+  // The gross is not needed here. The count stays a cursor's read, which
+  // the server runs alone: as a plain statement over a large run it is
+  // shared among workers, and on a busy server the workers took three
+  // times as long to start as the count alone takes.
+  Recordset rs;
+  if (!rs.open(k, QStringLiteral("SELECT ") + kBrojLinija + QStringLiteral(" FROM Obracun WHERE Broj = ?"), {broj}))
+    return std::nullopt;
+  return std::pair(rs.integer(u"Linija"), rs.integer(u"Zaposleni"));
 }
 
 /// One row of the view: the sums of one group (and status) of the run's report.
