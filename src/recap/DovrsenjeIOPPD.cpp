@@ -3,11 +3,14 @@
 #include "recap/DovrsenjeIOPPD.h"
 
 #include "foundation/Connection.h"
-#include "foundation/Recordset.h"
+#include "foundation/Money.h"
+#include "foundation/Statement.h"
 
 #include <QStringList>
 
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace orsek {
 namespace {
@@ -18,7 +21,7 @@ struct DeoSql {
   QVariantList vrednosti;
   DeoSql() = default;
   DeoSql(const char* tekst, QVariantList v = {}) : sql(QLatin1String(tekst)), vrednosti(std::move(v)) {}
-  explicit DeoSql(QString tekst) : sql(std::move(tekst)) {}
+  explicit DeoSql(QString tekst, QVariantList v = {}) : sql(std::move(tekst)), vrednosti(std::move(v)) {}
 };
 
 DeoSql operator+(DeoSql a, const DeoSql& b) {
@@ -27,43 +30,76 @@ DeoSql operator+(DeoSql a, const DeoSql& b) {
   return a;
 }
 
-/// Where the rules find the columns of a row's payment basis they ask
-/// about (the basis is found by its key, so there is at most one).
-enum class Osnov {
-  /// Through a subquery by the row's basis: the statement has the report's
-  /// rows alone.
-  Podupitom,
-  /// As columns of the basis joined to the row (kSpojOsnova): a read that
-  /// asks of every row then holds no subquery per row, and the server may
-  /// share its scan among its workers.
-  Spojem
+/// What the rules ask of a row's payment basis, over the basis's own
+/// columns: the same words serve a statement's subquery and the read of the
+/// bases' facts. kJeSkaliran is bound to false (a basis not known to be
+/// scaled is not).
+const QLatin1String kJeSkaliran("Skaliran <> ?");
+const QLatin1String kImaOsnovicu("Osnovica <> 0");
+
+/// The facts of the payment bases the rules ask about, read once for a read
+/// of every row (procitajOsnove()).
+struct PodaciOsnova {
+  QVariantList skalirani;                               ///< the scaled bases
+  QVariantList saOsnovicom;                             ///< the bases whose base is not 0
+  std::vector<std::pair<QVariant, QVariant>> osnovice;  ///< each basis that has a base, with it
 };
 
-/// The join that Osnov::Spojem asks for, after the report's rows; its
-/// columns are named apart from the report's, so that the rules still speak
-/// of the report's own by their bare names.
-const QLatin1String kSpojOsnova(
-    "LEFT JOIN (SELECT OsnovID AS OsnovReda, Skaliran AS SkaliranOsnov, Osnovica AS OsnovicaOsnova "
-    "FROM IOPPDOsnov) Osnova ON Osnova.OsnovReda = IOPPD.OsnovID ");
+std::optional<PodaciOsnova> procitajOsnove(Connection& k) {
+  Statement s(k, QStringLiteral("SELECT OsnovID, CASE WHEN %1 THEN 1 ELSE 0 END, CASE WHEN %2 THEN 1 ELSE 0 END, "
+                                "Osnovica FROM IOPPDOsnov")
+                     .arg(kJeSkaliran, kImaOsnovicu));
+  if (!s.execute({false})) return std::nullopt;
+  PodaciOsnova p;
+  while (s.next()) {
+    const QVariant osnov = s.value(0).toInt();
+    if (s.value(1).toInt() != 0) p.skalirani << osnov;
+    if (s.value(2).toInt() != 0) p.saOsnovicom << osnov;
+    if (const std::optional<Money> osnovica = Money::fromVariant(s.value(3)))
+      p.osnovice.emplace_back(osnov, QVariant::fromValue(*osnovica));
+  }
+  return p;
+}
+
+/// Whether the row's basis is one of `osnovi`.
+DeoSql uOsnovima(const QVariantList& osnovi) {
+  if (osnovi.isEmpty()) return DeoSql("1 = 0");
+  return DeoSql(QStringLiteral("OsnovID IN (%1)").arg(QStringList(osnovi.size(), QStringLiteral("?")).join(u", ")),
+                osnovi);
+}
+
+/// The base of the row's basis out of `osnovice`; null for a basis without one.
+DeoSql osnovicaOsnova(const std::vector<std::pair<QVariant, QVariant>>& osnovice) {
+  if (osnovice.empty()) return DeoSql("NULL");
+  DeoSql d("CASE OsnovID");
+  for (const auto& [osnov, osnovica] : osnovice) d = d + DeoSql(" WHEN ? THEN CAST(? AS NUMERIC)", {osnov, osnovica});
+  return d + " END";
+}
 
 /// The completion's rules over one row. `prvo` is the header of the run's
-/// payment when its scaled rows lose their tax (null otherwise); `doOsnova`
-/// says how the row's basis is reached.
+/// payment when its scaled rows lose their tax (null otherwise). The row's
+/// basis is asked about through subqueries by its key or, with `osnovi`,
+/// by the facts of the bases read before: a read that asks of every row
+/// then joins nothing and holds no subquery, and the server may share its
+/// scan among its workers.
 struct Pravila {
-  Pravila(const QVariant& prvo, Osnov doOsnova) : skaliraniBezPoreza(!prvo.isNull()) {
-    const bool spojem = doOsnova == Osnov::Spojem;
-    const DeoSql jeSkaliran = spojem
-                                  ? DeoSql("SkaliranOsnov <> ?", {false})
-                                  : DeoSql("OsnovID IN (SELECT OsnovID FROM IOPPDOsnov WHERE Skaliran <> ?)", {false});
-    const DeoSql osnovica = spojem ? DeoSql("OsnovicaOsnova")
+  Pravila(const QVariant& prvo, const PodaciOsnova* osnovi) : skaliraniBezPoreza(!prvo.isNull()) {
+    const DeoSql jeSkaliran =
+        osnovi
+            ? uOsnovima(osnovi->skalirani)
+            : DeoSql(QStringLiteral("OsnovID IN (SELECT OsnovID FROM IOPPDOsnov WHERE %1)").arg(kJeSkaliran), {false});
+    const DeoSql osnovica = osnovi ? osnovicaOsnova(osnovi->osnovice)
                                    : DeoSql("(SELECT o.Osnovica FROM IOPPDOsnov o WHERE o.OsnovID = IOPPD.OsnovID)");
     const DeoSql imaOsnovicu =
-        spojem ? DeoSql("OsnovicaOsnova <> 0")
-               : DeoSql("EXISTS (SELECT 1 FROM IOPPDOsnov o WHERE o.OsnovID = IOPPD.OsnovID AND o.Osnovica <> 0)");
+        osnovi ? uOsnovima(osnovi->saOsnovicom)
+               : DeoSql(QStringLiteral("EXISTS (SELECT 1 FROM IOPPDOsnov o WHERE o.OsnovID = IOPPD.OsnovID AND o.%1)")
+                            .arg(kImaOsnovicu));
     const DeoSql skaliran = DeoSql("(ZaglavljeID = ? AND OsnovID <> 97 AND ", {prvo}) + jeSkaliran + ")";
-    gubiPorez = skaliran + " AND (Porez <> 0 OR Prirez <> 0)";
+    // Each rule asks first what rules out most rows at least cost: a read
+    // asks them of every row of the run.
+    gubiPorez = "(Porez <> 0 OR Prirez <> 0) AND " + skaliran;
     osnov97 =
-        DeoSql("ZaglavljeID = ? AND OsnovID = 97 AND (KontirId IS NULL OR KontirId <> '297' OR Neto <> 0)", {prvo});
+        DeoSql("OsnovID = 97 AND ZaglavljeID = ? AND (KontirId IS NULL OR KontirId <> '297' OR Neto <> 0)", {prvo});
     // The tax a row has once its scaled basis has lost it.
     const DeoSql porez = skaliraniBezPoreza ? "CASE WHEN " + skaliran + " THEN 0 ELSE Porez END" : DeoSql("Porez");
     netoIzBruta = "ROUND(Bruto * 1.0 / " + osnovica + ", 2) - (PIO + Zdravstvo + Nezaposleni + " + porez + ")";
@@ -93,7 +129,7 @@ struct Pravila {
 /// header when its scaled rows lose their tax (null otherwise); the run's
 /// headers are those of IOPDobr with its number, but for `osim` when set.
 DeoSql naredbaDovrsenja(int broj, const QVariant& prvo, const std::optional<int>& osim) {
-  const Pravila p(prvo, Osnov::Podupitom);
+  const Pravila p(prvo, nullptr);
   DeoSql zaglavljaObracuna("SELECT ZaglavljeID FROM IOPDobr WHERE Broj = ?", {broj});
   if (osim) zaglavljaObracuna = zaglavljaObracuna + DeoSql(" AND ZaglavljeID <> ?", {*osim});
   const DeoSql obracuna = "ZaglavljeID IN (" + zaglavljaObracuna + ")";
@@ -123,25 +159,28 @@ bool DovrsenjeIOPPD::pripremi(Connection& k, int broj, const QString& godina, co
   m_prvo = QVariant();
   m_prvoJeObracuna = true;
   if (!SkaliraniBezPoreza(godina)) return true;
-  Recordset rs;
-  if (!rs.open(k,
-               QStringLiteral("SELECT MIN(ZaglavljeID) AS Prvo, MIN(CASE WHEN Broj = ? THEN ZaglavljeID END) AS "
-                              "PrvoObracuna FROM IOPDobr WHERE Godina = ? AND Mjesec = ?"),
-               {broj, godina, mesec}))
-    return false;
-  if (rs.eof() || rs.isNull(u"Prvo")) return true;
+  // One statement rather than a cursor: a recapitulation asks it each time.
+  Statement s(k, QStringLiteral("SELECT MIN(ZaglavljeID), MIN(CASE WHEN Broj = ? THEN ZaglavljeID END) FROM IOPDobr "
+                                "WHERE Godina = ? AND Mjesec = ?"));
+  if (!s.execute({broj, godina, mesec})) return false;
+  if (!s.next() || s.value(0).isNull()) return true;
   // Each payment of a month has a header of its own, whose scaled rows lose
   // their tax to its basis-97 rows; a run without one of its own (its rows
   // in a header made by hand) has them in the month's first.
-  m_prvoJeObracuna = !rs.isNull(u"PrvoObracuna");
-  m_prvo = rs.value(m_prvoJeObracuna ? u"PrvoObracuna" : u"Prvo");
+  const QVariant prvoObracuna = s.value(1);
+  m_prvoJeObracuna = !prvoObracuna.isNull();
+  m_prvo = m_prvoJeObracuna ? prvoObracuna : s.value(0);
   return true;
 }
 
-std::optional<UslovDovrsenja> DovrsenjeIOPPD::uslovZaRedoveObracuna() const {
-  if (!m_prvoJeObracuna) return std::nullopt;
-  const DeoSql uslov = Pravila(m_prvo, Osnov::Spojem).menja(std::nullopt);
-  return UslovDovrsenja{kSpojOsnova, uslov.sql, uslov.vrednosti};
+bool DovrsenjeIOPPD::uslovZaRedoveObracuna(Connection& k, std::optional<UslovDovrsenja>& uslov) const {
+  uslov.reset();
+  if (!m_prvoJeObracuna) return true;
+  const std::optional<PodaciOsnova> osnovi = procitajOsnove(k);
+  if (!osnovi) return false;
+  const DeoSql d = Pravila(m_prvo, &*osnovi).menja(std::nullopt);
+  uslov = UslovDovrsenja{d.sql, d.vrednosti};
+  return true;
 }
 
 bool DovrsenjeIOPPD::izvrsi(Connection& k) const {

@@ -44,11 +44,10 @@ inline bool SkaliraniBezPoreza(const QString& godina) {
 /// connection).
 bool DovrsiIOPPD(Connection& konekcija, int broj, const QString& godina, const QString& mesec);
 
-/// A condition over the rows of the report, for a read of them: the join it
-/// needs after "FROM IOPPD " (the row's payment basis, by its key: it adds no
-/// row), then the condition itself with the values of its "?" marks, in order.
+/// A condition over the rows of the report, for a read of them, with the
+/// values of its "?" marks, in order. It asks of the report's own columns
+/// alone: the facts of the payment bases it needs are among its values.
 struct UslovDovrsenja {
-  QString spoj;
   QString uslov;
   QVariantList vrednosti;
 };
@@ -62,11 +61,12 @@ class DovrsenjeIOPPD {
   /// month `mesec` depends on: the header of the run's payment (its own, or
   /// the month's first when it has none). False on a failure.
   bool pripremi(Connection& konekcija, int broj, const QString& godina, const QString& mesec);
-  /// A condition over a row of the run's own headers that holds exactly
-  /// where the completion changes the row (the same rules the completion
-  /// runs); nullopt when the completion reaches beyond them (the run has no
-  /// header of its own), so that only running it tells.
-  std::optional<UslovDovrsenja> uslovZaRedoveObracuna() const;
+  /// Gives `uslov` a condition over a row of the run's own headers that
+  /// holds exactly where the completion changes the row (the same rules the
+  /// completion runs, with the payment bases' facts read now); nullopt when
+  /// the completion reaches beyond them (the run has no header of its own),
+  /// so that only running it tells. False on a failure.
+  bool uslovZaRedoveObracuna(Connection& konekcija, std::optional<UslovDovrsenja>& uslov) const;
   /// Runs the completion; false on a failure.
   bool izvrsi(Connection& konekcija) const;
 

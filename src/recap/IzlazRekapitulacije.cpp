@@ -1,23 +1,22 @@
 #include "recap/IzlazRekapitulacije.h"
 
 #include "foundation/Connection.h"
-#include "foundation/Recordset.h"
+#include "foundation/Statement.h"
 
 #include <QStringList>
 
 namespace orsek {
 
 bool IzlazRekapitulacije::ucitaj(Connection& konekcija) {
-  Recordset rs;
-  if (!rs.open(konekcija, QStringLiteral("SELECT Opstina, Doprinos, Stopa FROM Doprinosi ORDER BY Opstina, Doprinos")))
-    return false;
+  // One statement rather than a cursor's three round trips.
+  Statement s(konekcija, QStringLiteral("SELECT Opstina, Doprinos, Stopa FROM Doprinosi ORDER BY Opstina, Doprinos"));
+  if (!s.execute({})) return false;
   m_redovi.clear();
-  m_redovi.reserve(static_cast<size_t>(rs.recordCount()));
-  for (; !rs.eof(); rs.moveNext()) {
+  while (s.next()) {
     RedDoprinosa r;
-    r.opstina = rs.text(u"Opstina");
-    r.doprinos = rs.text(u"Doprinos");
-    r.stopa = rs.money(u"Stopa");
+    r.opstina = s.value(0).toString();
+    r.doprinos = s.value(1).toString();
+    r.stopa = Money::fromVariant(s.value(2)).value_or(Money());
     m_redovi.push_back(r);
   }
   return true;
@@ -40,8 +39,11 @@ RedRekapa& IzlazRekapitulacije::rekapGrupe(const QString& opstina) {
 }
 
 bool IzlazRekapitulacije::upisi(Connection& konekcija, bool saRekapom) const {
+  // Every row is reset, but a row already at 0 is not written again: a
+  // month is recapitulated often, and each rewrite leaves a dead row behind.
   if (!konekcija.execute(
-          QStringLiteral("UPDATE Doprinosi SET Iznos = 0, bOsnovica = 0, Obracunato = 0, Isplaceno = 0")))
+          QStringLiteral("UPDATE Doprinosi SET Iznos = 0, bOsnovica = 0, Obracunato = 0, Isplaceno = 0 WHERE NOT "
+                         "COALESCE(Iznos = 0 AND bOsnovica = 0 AND Obracunato = 0 AND Isplaceno = 0, FALSE)")))
     return false;
   // The rows worked out go in one statement, the recapitulation's rows in
   // another: a statement per row would wait on the server for each.

@@ -1,7 +1,7 @@
 #include "recap/PoglediIOPPD.h"
 
 #include "foundation/Connection.h"
-#include "foundation/Recordset.h"
+#include "foundation/Statement.h"
 #include "recap/DoprinosiZaOsnovIsplate.h"
 
 #include <QSet>
@@ -59,10 +59,11 @@ std::optional<QSet<QString>> postojeci(Connection& k) {
                                                        "SELECT viewname FROM pg_catalog.pg_views "
                                                        "WHERE schemaname = ANY (current_schemas(false))")
                                                  : QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'view'");
-  Recordset rs;
-  if (!rs.open(k, sql)) return std::nullopt;
+  // Read in one statement, as every recapitulation asks it.
+  Statement s(k, sql);
+  if (!s.execute({})) return std::nullopt;
   QSet<QString> imena;
-  for (; !rs.eof(); rs.moveNext()) imena.insert(rs.value(0).toString().toLower());
+  while (s.next()) imena.insert(s.value(0).toString().toLower());
   return imena;
 }
 
@@ -93,7 +94,7 @@ QString grupaPogleda(const OpisPogleda& o) {
 /// The partial sums of one run's rows per header, group code and, where the
 /// view has them, status and the rows' own run, year and month: the view's
 /// sums are the sums of these.
-QString delimicniZbirovi(const OpisPogleda& o, const QString& provera, const QString& spojProvere) {
+QString delimicniZbirovi(const OpisPogleda& o, const QString& provera) {
   const bool izReda = QLatin1String(o.zaglavlje) == u"IOPPD";
   QString kljuc = QStringLiteral("IOPPD.ZaglavljeID, ") + grupaPogleda(o);
   if (o.saStatusom) kljuc += QStringLiteral(", IOPPD.Status");
@@ -101,7 +102,7 @@ QString delimicniZbirovi(const OpisPogleda& o, const QString& provera, const QSt
   QString sql = QStringLiteral("SELECT ") + kljuc;
   for (const char* iznos : kSabrani) sql += QStringLiteral(", SUM(IOPPD.%1) AS %1").arg(QLatin1String(iznos));
   if (!provera.isEmpty()) sql += QStringLiteral(", SUM(CASE WHEN %1 THEN 1 ELSE 0 END) AS ZaDovrsenje").arg(provera);
-  sql += QStringLiteral(" FROM IOPPD ") + spojProvere;
+  sql += QStringLiteral(" FROM IOPPD ");
   if (grupaPogleda(o).startsWith(u"IOPPDOsnov")) sql += kSaOsnovom;
   sql += izReda ? QStringLiteral("WHERE IOPPD.Broj = ? ")
                 : QStringLiteral("WHERE IOPPD.ZaglavljeID IN (SELECT ZaglavljeID FROM IOPDobr WHERE Broj = ?) ");
@@ -119,7 +120,7 @@ QString SqlPogledaIOPPD(const QString& ime) {
                                                                         grupaPogleda(*o));
 }
 
-QString SqlZbiroviObracuna(const QString& ime, const QString& provera, const QString& spojProvere) {
+QString SqlZbiroviObracuna(const QString& ime, const QString& provera) {
   const OpisPogleda* o = opis(ime);
   if (o == nullptr) return {};
   // The condition speaks of the report's own columns, by their bare names,
@@ -130,7 +131,7 @@ QString SqlZbiroviObracuna(const QString& ime, const QString& provera, const QSt
   // grouping by the header's year, month and levy sorts a handful of partial
   // sums rather than every row.
   const QString izvor = QStringLiteral("FROM (%1) IOPPD INNER JOIN IOPDobr ON IOPDobr.ZaglavljeID = IOPPD.ZaglavljeID ")
-                            .arg(delimicniZbirovi(*o, provera, spojProvere));
+                            .arg(delimicniZbirovi(*o, provera));
   const QString dodatak = provera.isEmpty() ? QString() : QStringLiteral(", SUM(IOPPD.ZaDovrsenje) AS ZaDovrsenje ");
   return zbiroviPogleda(*o, QStringLiteral("%1.Broj IS NOT NULL"), izvor, QStringLiteral("IOPPD.KontirId"), dodatak) +
          QStringLiteral(" ORDER BY KontirId");

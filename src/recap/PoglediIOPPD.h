@@ -30,11 +30,10 @@ QString SqlPogledaIOPPD(const QString& ime);
 /// over the run's rows alone, so that no other run's rows are summed first;
 /// empty for another name. With `provera` (a condition over a row of the
 /// run's headers, its own "?" marks bound before the run's number) each row
-/// also counts the report's rows it holds for, as ZaDovrsenje, the rows
-/// joined first as `spojProvere` says (SQL after "FROM IOPPD ", adding no
-/// row); empty when the view's rows are not those of the run's headers or
-/// are joined to their basis, where the condition cannot be asked of them.
-QString SqlZbiroviObracuna(const QString& ime, const QString& provera = {}, const QString& spojProvere = {});
+/// also counts the report's rows it holds for, as ZaDovrsenje; empty when
+/// the view's rows are not those of the run's headers or are joined to
+/// their basis, where the condition cannot be asked of them.
+QString SqlZbiroviObracuna(const QString& ime, const QString& provera = {});
 
 /// The view the recapitulation reads for a run of year `godina` after the
 /// report was filled again: before 2022 IOPPDRekapZbirnoKont2019, 2022

@@ -85,10 +85,11 @@ class DovrsenjeIOPPDTest : public RekapitulacijaTest {
   /// The rows of the run the read of the recapitulation counts as needing
   /// the completion.
   int zaDovrsenje(const DovrsenjeIOPPD& dovrsenje, int godina) {
-    const std::optional<UslovDovrsenja> uslov = dovrsenje.uslovZaRedoveObracuna();
+    std::optional<UslovDovrsenja> uslov;
+    EXPECT_TRUE(dovrsenje.uslovZaRedoveObracuna(db(), uslov)) << db().lastErrorText().toStdString();
     EXPECT_TRUE(uslov.has_value());
     if (!uslov) return -1;
-    const QString sql = SqlZbiroviObracuna(PogledZaGodinu(godina), uslov->uslov, uslov->spoj);
+    const QString sql = SqlZbiroviObracuna(PogledZaGodinu(godina), uslov->uslov);
     Recordset rs;
     EXPECT_TRUE(rs.open(db(), sql, uslov->vrednosti + QVariantList{broj(godina)}))
         << db().lastErrorText().toStdString();
@@ -156,6 +157,20 @@ TEST_P(DovrsenjeIOPPDTest, OneReportOfRowsOfManyBasesIsCountedRowByRow) {
     EXPECT_EQ(zaDovrsenje(dovrsenje, godina), menjaju.size());
     EXPECT_EQ(izmenjeni(dovrsenje), menjaju);
   }
+}
+
+// With no payment basis known (none scaled, none with a base) the read still
+// counts exactly the rows the completion then changes.
+TEST_P(DovrsenjeIOPPDTest, WithoutAnyBasisTheReadCountsWhatTheCompletionChanges) {
+  izvrsi(QStringLiteral("DELETE FROM IOPPD"));
+  izvrsi(QStringLiteral("DELETE FROM IOPPDOsnov"));
+  int radnik = 0;
+  for (const Slucaj& s : kSlucajevi)
+    if (s.godina == 2024) upisi(s, QStringLiteral("%1").arg(++radnik, 4, 10, QLatin1Char('0')));
+  const DovrsenjeIOPPD dovrsenje = pripremljeno(2024);
+  const int procitano = zaDovrsenje(dovrsenje, 2024);
+  EXPECT_GT(procitano, 0);
+  EXPECT_EQ(procitano, izmenjeni(dovrsenje).size());
 }
 
 ORSEK_ON_EVERY_DATABASE(DovrsenjeIOPPDTest);

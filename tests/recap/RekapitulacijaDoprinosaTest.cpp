@@ -465,6 +465,31 @@ TEST_P(RekapitulacijaIzIzvestaja, TheCorrectionsWriteOnlyTheRowsWhoseValueChange
             iznos("179"));
 }
 
+// Each recapitulation leaves every contribution row as its run makes it: a
+// row worked out before or paid since is reset whatever it held, and a row
+// of a group the run does not touch, already at 0, is not written again.
+TEST_P(RekapitulacijaIzIzvestaja, ContributionRowsAreResetAndRowsAtZeroAreNotWrittenAgain) {
+  zaglavlje(1, "2021", "03");
+  linije(1, {{"0001", 1, "1000", "805", "105", "90"}});
+  ioppd(1, 1, "2021", "03", "0", {{"0001", 1, 1, "003", "1000", "90", "100", "5", "5", "805"}});
+  izvrsi(
+      QStringLiteral("UPDATE Doprinosi SET Iznos = 55, bOsnovica = 3, Obracunato = 7, Isplaceno = 2 "
+                     "WHERE Opstina = '170' AND Doprinos = '101'"));
+  izvrsi(
+      QStringLiteral("UPDATE Doprinosi SET Obracunato = 7, Isplaceno = 2 WHERE Opstina = '003' AND Doprinos = '101'"));
+
+  ASSERT_TRUE(RekapitulacijaDoprinosa(kontekst()).uspeh) << db().lastErrorText().toStdString();
+  // doprinosi() also expects Obracunato and Isplaceno of every row at 0.
+  const auto prvi = doprinosi();
+  EXPECT_EQ(prvi.at(k("170", "101")), std::pair(Money(), Money()));
+  EXPECT_EQ(prvi.at(k("003", "101")), std::pair(iznos("100"), iznos("1000")));
+
+  beleziPrepise(QStringLiteral("Doprinosi"), QStringLiteral("Opstina"));
+  ASSERT_TRUE(RekapitulacijaDoprinosa(kontekst()).uspeh) << db().lastErrorText().toStdString();
+  EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM PrepisaniDoprinosi WHERE Opstina = '170'"))->toInt(), 0);
+  EXPECT_EQ(doprinosi(), prvi);
+}
+
 // The totals are those of the report once put right, whether the run's rows
 // needed it or not: a row typed without its group or net counts in its
 // basis's group with the net from its gross (before 2022 after its tax,

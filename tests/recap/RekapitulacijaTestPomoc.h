@@ -50,18 +50,23 @@ struct RedIOPPD {
 class RekapitulacijaTest : public PraznaKompanijaTest {
  protected:
   /// Every write of an IOPPD row leaves the row's employee in PrepisaniIOPPD.
-  void beleziPrepiseIOPPD() {
-    izvrsi(QStringLiteral("CREATE TABLE PrepisaniIOPPD (Radnik VARCHAR(4))"));
+  void beleziPrepiseIOPPD() { beleziPrepise(QStringLiteral("IOPPD"), QStringLiteral("Radnik")); }
+
+  /// From here on every row of `tabela` written is noted, by its column
+  /// `kolona`, in Prepisani<tabela>.
+  void beleziPrepise(const QString& tabela, const QString& kolona) {
+    izvrsi(QStringLiteral("CREATE TABLE Prepisani%1 (%2 VARCHAR(10))").arg(tabela, kolona));
     if (kind() == DbKind::Server) {
-      izvrsi(
-          QStringLiteral("CREATE FUNCTION zabelezi_prepis() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
-                         "INSERT INTO PrepisaniIOPPD VALUES (new.Radnik); RETURN new; END $$"));
-      izvrsi(QStringLiteral(
-          "CREATE TRIGGER prepis AFTER UPDATE ON IOPPD FOR EACH ROW EXECUTE FUNCTION zabelezi_prepis()"));
+      izvrsi(QStringLiteral("CREATE FUNCTION zabelezi_prepis_%1() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                            "INSERT INTO Prepisani%1 VALUES (new.%2); RETURN new; END $$")
+                 .arg(tabela, kolona));
+      izvrsi(QStringLiteral("CREATE TRIGGER prepis AFTER UPDATE ON %1 FOR EACH ROW EXECUTE FUNCTION "
+                            "zabelezi_prepis_%1()")
+                 .arg(tabela));
     } else {
-      izvrsi(
-          QStringLiteral("CREATE TRIGGER prepis AFTER UPDATE ON IOPPD BEGIN "
-                         "INSERT INTO PrepisaniIOPPD VALUES (new.Radnik); END"));
+      izvrsi(QStringLiteral("CREATE TRIGGER prepis_%1 AFTER UPDATE ON %1 BEGIN INSERT INTO Prepisani%1 VALUES "
+                            "(new.%2); END")
+                 .arg(tabela, kolona));
     }
   }
 
