@@ -239,7 +239,7 @@ bool LinijeObracunaModel::otvori(Connection& konekcija, int broj, int isplata) {
       m_koloneTabele.clear();
     }
     m_oblik.setConnection(nullptr);
-    if (ok && m_oblik.recordCount() == velicinaStrane(0)) m_prviBlok = m_oblik;
+    m_prviBlok = ok && m_oblik.recordCount() == velicinaStrane(0);
   }
   poveziPolja(oblik());
   // The special groups' employer rates are read once per run, at its first edit.
@@ -438,7 +438,7 @@ Recordset& LinijeObracunaModel::rsObracun() {
 
 int LinijeObracunaModel::drzanihLinija() const {
   int linija = celihLinija();
-  for (const Blok& b : m_blokovi) linija += b.redovi.recordCount();
+  for (const Blok& b : m_blokovi) linija += redoviBloka(b).recordCount();
   return linija;
 }
 
@@ -511,6 +511,7 @@ const LinijeObracunaModel::Blok* LinijeObracunaModel::blok(int red) const {
     m_blokovi.splice(m_blokovi.begin(), m_blokovi, b);
     return &m_blokovi.front();
   }
+  m_nadjena = {};
   m_blokovi.push_front(procitajBlok(prvi));
   while (static_cast<int>(m_blokovi.size()) > m_blokova) m_blokovi.pop_back();
   return &m_blokovi.front();
@@ -522,16 +523,17 @@ LinijeObracunaModel::Blok LinijeObracunaModel::procitajBlok(int prvi) const {
   const int kraj = std::min(rowCount(), prvi + m_redovaUBloku);
   b.mesta.assign(static_cast<size_t>(kraj - prvi), -1);
   if (prvi == 0 && m_redosled.empty() && m_prviBlok) {
-    // The lines read with the count, in the lines' own order.
-    b.redovi = std::move(*m_prviBlok);
-    m_prviBlok.reset();
+    // The lines read with the count, in the lines' own order, where the
+    // opening keeps them: shown from there rather than copied.
+    b.izOtvaranja = true;
+    m_prviBlok = false;
     std::vector<QString> sifre;
-    for (int i = 0; i < b.redovi.recordCount(); ++i) {
+    for (int i = 0; i < m_oblik.recordCount(); ++i) {
       b.mesta[static_cast<size_t>(i)] = i;
-      sifre.push_back(RecordView(b.redovi, i).value(0).toString());
+      sifre.push_back(RecordView(m_oblik, i).value(0).toString());
     }
     if (strana(0) == nullptr) m_sifre[0] = std::move(sifre);
-    m_procitanihLinija += b.redovi.recordCount();
+    m_procitanihLinija += m_oblik.recordCount();
     return b;
   }
   // A block that could not be read shows empty cells (the connection's
@@ -567,8 +569,9 @@ LinijeObracunaModel::Blok LinijeObracunaModel::procitajBlok(int prvi) const {
 }
 
 void LinijeObracunaModel::ispustiBlokove() {
+  m_nadjena = {};
   m_blokovi.clear();
-  m_prviBlok.reset();
+  m_prviBlok = false;
 }
 
 void LinijeObracunaModel::zatvori() {
@@ -603,6 +606,15 @@ int LinijeObracunaModel::rowCount(const QModelIndex& parent) const {
   return m_oblik.isOpen() ? m_brojLinija : 0;
 }
 
+QModelIndex LinijeObracunaModel::index(int row, int column, const QModelIndex& parent) const {
+  // What QAbstractTableModel::index() checks, without asking the counts
+  // through the virtual calls for every cell the grid paints.
+  if (parent.isValid() || row < 0 || column < 0 || column >= static_cast<int>(KoloneLinija().size()) ||
+      row >= LinijeObracunaModel::rowCount())
+    return {};
+  return createIndex(row, column);
+}
+
 int LinijeObracunaModel::columnCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : static_cast<int>(KoloneLinija().size());
 }
@@ -631,6 +643,10 @@ QVariant LinijeObracunaModel::vrednostIz(const Recordset& rs, int i, int kolona,
 }
 
 const Recordset* LinijeObracunaModel::gdeJeLinija(int red, int& i) const {
+  if (red == m_nadjena.red) {
+    i = m_nadjena.i;
+    return m_nadjena.redovi;
+  }
   if (red < 0 || red >= rowCount()) return nullptr;
   if (m_rs.isOpen()) {
     i = red;
@@ -638,7 +654,9 @@ const Recordset* LinijeObracunaModel::gdeJeLinija(int red, int& i) const {
   }
   const Blok* b = blok(red);
   i = b != nullptr ? b->mesta[static_cast<size_t>(mesto(red) - b->prvi)] : -1;
-  return i < 0 ? nullptr : &b->redovi;
+  if (i < 0) return nullptr;
+  m_nadjena = {red, &redoviBloka(*b), i};
+  return m_nadjena.redovi;
 }
 
 QVariant LinijeObracunaModel::vrednost(int red, int kolona) const {
@@ -689,14 +707,6 @@ std::optional<Money> LinijeObracunaModel::brojVrednosti(const QVariant& v, int k
 std::optional<Money> LinijeObracunaModel::broj(int red, int kolona) const {
   if (!numericka(kolona)) return std::nullopt;
   return brojVrednosti(vrednost(red, kolona), kolona);
-}
-
-bool LinijeObracunaModel::daNe(int kolona) const {
-  return kolona >= 0 && static_cast<size_t>(kolona) < m_daNe.size() && m_daNe[static_cast<size_t>(kolona)];
-}
-
-bool LinijeObracunaModel::numericka(int kolona) const {
-  return kolona >= 0 && static_cast<size_t>(kolona) < m_numericka.size() && m_numericka[static_cast<size_t>(kolona)];
 }
 
 int LinijeObracunaModel::najviseZnakova(int kolona) {
@@ -767,7 +777,7 @@ void LinijeObracunaModel::tekstBroja(Money broj, int kolona, QString& tekst) {
       FormatPrograma::iznosBezNula(broj, tekst);
       return;
     case PrikazBroja::Vrsta::PoFormatu:
-      tekst = p.format.tekst(QVariant::fromValue(broj));
+      if (!p.format.tekstIznosa(broj, tekst)) tekst = p.format.tekst(QVariant::fromValue(broj));
       return;
   }
 }
@@ -1008,17 +1018,19 @@ Recordset* LinijeObracunaModel::celaLinija(int red, Recordset& jedna) {
 void LinijeObracunaModel::prepisiLiniju(int red, const Recordset& linija) {
   if (&linija == &m_rs || red < 0 || red >= rowCount()) return;
   // A block not held is read as the database holds the line when next shown.
-  m_prviBlok.reset();
+  m_prviBlok = false;
+  m_nadjena = {};
   const int m = mesto(red);
   for (Blok& b : m_blokovi) {
     if (m < b.prvi || m >= b.prvi + static_cast<int>(b.mesta.size())) continue;
     const int i = b.mesta[static_cast<size_t>(m - b.prvi)];
-    if (i < 0 || !b.redovi.moveTo(i)) return;
+    Recordset& redovi = b.izOtvaranja ? m_oblik : b.redovi;
+    if (i < 0 || !redovi.moveTo(i)) return;
     // The first field is the line's code under a name of its own.
-    for (int polje = 1; polje < b.redovi.fieldCount(); ++polje)
-      if (linija.fieldIndex(b.redovi.fieldName(polje)) >= 0)
-        b.redovi.setValue(b.redovi.fieldName(polje), linija.value(b.redovi.fieldName(polje)));
-    b.redovi.update();
+    for (int polje = 1; polje < redovi.fieldCount(); ++polje)
+      if (linija.fieldIndex(redovi.fieldName(polje)) >= 0)
+        redovi.setValue(redovi.fieldName(polje), linija.value(redovi.fieldName(polje)));
+    redovi.update();
     return;
   }
 }

@@ -173,14 +173,19 @@ class LinijeObracunaModel : public QAbstractTableModel {
   void zaboraviNesacuvane() { m_nesacuvane.zaboraviSve(); }
 
   /// Whether a column's field is a number of the database (a yes/no field is not).
-  bool numericka(int kolona) const;
+  bool numericka(int kolona) const {
+    return kolona >= 0 && static_cast<size_t>(kolona) < m_numericka.size() && m_numericka[static_cast<size_t>(kolona)];
+  }
   /// Whether a column's field is yes/no: shown "Da" or "Ne", typed as Da, Ne, 1 or 0.
-  bool daNe(int kolona) const;
+  bool daNe(int kolona) const {
+    return kolona >= 0 && static_cast<size_t>(kolona) < m_daNe.size() && m_daNe[static_cast<size_t>(kolona)];
+  }
   /// The most characters a cell of the column takes (0: no limit).
   static int najviseZnakova(int kolona);
 
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
+  QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
   QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
   Qt::ItemFlags flags(const QModelIndex& index) const override;
@@ -214,13 +219,17 @@ class LinijeObracunaModel : public QAbstractTableModel {
     int uplacenPorez = -1;
   };
   /// The grid's columns of the lines shown at the places [prvi, prvi + count)
-  /// of the order shown; `mesta` gives each place's row in `redovi`, -1 for
-  /// a line no longer stored.
+  /// of the order shown; `mesta` gives each place's row in its lines
+  /// (redoviBloka), -1 for a line no longer stored.
   struct Blok {
     int prvi = 0;
     Recordset redovi;
+    // The first block's lines are m_oblik's own, read with the count.
+    bool izOtvaranja = false;
     std::vector<int> mesta;
   };
+  /// The lines block `b` shows.
+  const Recordset& redoviBloka(const Blok& b) const { return b.izOtvaranja ? m_oblik : b.redovi; }
 
   /// The fields of every reading: the whole lines once read, else the grid's
   /// columns as the blocks have them.
@@ -328,12 +337,14 @@ class LinijeObracunaModel : public QAbstractTableModel {
   // with the data closed.
   QStringList m_koloneTabele;
   const Connection* m_koloneIz = nullptr;
-  QStringList m_izrazi;               // the grid's fields the run's table has
-  Recordset m_oblik;                  // no line: the fields the blocks have
+  QStringList m_izrazi;  // the grid's fields the run's table has
+  // The fields the blocks have, with the first block's lines as the opening
+  // read them with the count.
+  Recordset m_oblik;
   mutable std::list<Blok> m_blokovi;  // the one used last first
-  // The first block's lines as the opening read them with the count, until
+  // Whether m_oblik's lines are the first block's still to be shown: until
   // the grid first shows them, an edit is written or the order changes.
-  mutable std::optional<Recordset> m_prviBlok;
+  mutable bool m_prviBlok = false;
   mutable int m_procitanihLinija = 0;
   std::vector<int> m_redosled;  // the line at each place shown (empty: the lines' own order)
   std::vector<int> m_mesta;     // the place shown of each line
@@ -350,6 +361,15 @@ class LinijeObracunaModel : public QAbstractTableModel {
   NesacuvaneCelije m_nesacuvane;
   // The last cell's text, whose memory the next one uses again.
   mutable QString m_tekstCelije;
+  // The line gdeJeLinija() last found in a block: a grid asks for the cells
+  // of one row one after another. Forgotten whenever a block is read, let
+  // go of or written to.
+  struct NadjenaLinija {
+    int red = -1;
+    const Recordset* redovi = nullptr;
+    int i = -1;
+  };
+  mutable NadjenaLinija m_nadjena;
 };
 
 }  // namespace orsek

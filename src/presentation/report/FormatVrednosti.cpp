@@ -92,6 +92,17 @@ QString FormatPolja::ponoc(QDate dan) const {
   return m_danMesecGodina ? FormatPrograma::datum(dan) : QDateTime(dan, QTime(0, 0), Qt::UTC).toString(m_obrazac);
 }
 
+bool FormatPolja::tekstIznosa(const Money& iznos, QString& tekst) const {
+  if (m_vrsta != Vrsta::Broj) return false;
+  // One leading zero and no optional decimals ("0", "0.000", "#,##0.00"):
+  // broj() leaves the amount's text as FormatPrograma writes it.
+  if (m_najmanjeCifara == 1 && !(m_tacka && m_neobavezne > 0))
+    FormatPrograma::iznos(iznos, std::min(m_decimala, Money::kDecimals), m_grupisi, tekst);
+  else
+    tekst = broj(iznos);
+  return true;
+}
+
 QString FormatPolja::tekst(const QVariant& vrednost) const {
   if (!vrednost.isValid() || vrednost.isNull()) return {};
   switch (m_vrsta) {

@@ -42,6 +42,10 @@ class FormatPolja {
   std::optional<QString> tekstIznosa(const Money& iznos) const {
     return m_vrsta == Vrsta::Broj ? std::optional<QString>(broj(iznos)) : std::nullopt;
   }
+  /// The same text written into `tekst`, its memory used again where the
+  /// pattern is a plain amount's; false (and `tekst` as it was) for any
+  /// other format.
+  bool tekstIznosa(const Money& iznos, QString& tekst) const;
 
  private:
   enum class Vrsta : quint8 { Bez, Broj, Datum };

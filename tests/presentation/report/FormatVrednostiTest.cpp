@@ -51,6 +51,27 @@ TEST(FormatVrednosti, ValuesUnderTheirFormats) {
   }
 }
 
+// An amount written into a text the grid uses again, cell after cell, reads
+// as the amount's variant does under every number format, whatever the text
+// held before; a format that is not a number's writes nothing.
+TEST(FormatVrednosti, AnAmountWrittenIntoAReusedTextReadsAsItsVariant) {
+  const char* const formati[] = {"0", "0.000", "0.00", "#,##0.00", "Currency", "0000", "0.##", "#.##", "#,##0.0#"};
+  const char* const iznosi[] = {"0", "7", "-7.5", "0.4999", "0.5", "1.0005", "-1234567.8951", "12.25", "1500"};
+  QString tekst = QStringLiteral("a longer text than any amount here");
+  for (const char* format : formati) {
+    const FormatPolja polje{QString::fromLatin1(format)};
+    for (const char* iznos : iznosi) {
+      const Money m = *Money::parse(QString::fromLatin1(iznos));
+      ASSERT_TRUE(polje.tekstIznosa(m, tekst)) << format;
+      EXPECT_EQ(tekst, polje.tekst(QVariant::fromValue(m))) << format << " / " << iznos;
+    }
+  }
+  tekst = QStringLiteral("kept");
+  EXPECT_FALSE(FormatPolja(QStringLiteral("dd.MM.yyyy")).tekstIznosa(Money::fromUnits(5), tekst));
+  EXPECT_FALSE(FormatPolja().tekstIznosa(Money::fromUnits(5), tekst));
+  EXPECT_EQ(tekst, QStringLiteral("kept"));
+}
+
 // A date kept as text shows the time it names under a pattern with hours;
 // a text that is not a date whole stays as it is.
 TEST(FormatVrednosti, ADateKeptAsTextShowsItsTime) {
