@@ -92,24 +92,20 @@ class Prolaz {
   }
 
   /// The columns of `tabela`: those of every table the steps probe, read at
-  /// once and kept until a step may have changed a table.
+  /// once and read again only after the connection ran a statement that may
+  /// have changed a table's columns (most steps change rows alone).
   QStringList kolone(const QString& tabela) {
-    if (!m_kolone) m_kolone = tablesColumns(m_k, {kDoprinosi, kRadnik, kObracun0, kObracun, kIOPPDOsnov});
+    if (!m_kolone || m_kolonePri != m_k.columnChanges()) {
+      m_kolone = tablesColumns(m_k, {kDoprinosi, kRadnik, kObracun0, kObracun, kIOPPDOsnov});
+      m_kolonePri = m_k.columnChanges();
+    }
     return m_kolone->value(tabela);
   }
 
-  /// Runs an upgrade of the database library; the columns are read again after it.
-  bool nadogradi(bool (*korak)(Connection&, PitanjaKorisniku&)) {
-    m_kolone.reset();
-    const bool ok = korak(m_k, m_kt.pitanja);
-    m_kolone.reset();
-    return ok;
-  }
+  /// Runs an upgrade of the database library.
+  bool nadogradi(bool (*korak)(Connection&, PitanjaKorisniku&)) { return korak(m_k, m_kt.pitanja); }
 
-  bool sql(const QString& tekst, const QVariantList& vrednosti = {}) {
-    m_kolone.reset();
-    return m_k.execute(tekst, vrednosti);
-  }
+  bool sql(const QString& tekst, const QVariantList& vrednosti = {}) { return m_k.execute(tekst, vrednosti); }
 
   /// Whether the query returns a row; nullopt when it fails.
   std::optional<bool> imaRed(const QString& upit, const QVariantList& vrednosti = {}) {
@@ -119,7 +115,6 @@ class Prolaz {
   }
 
   bool dodaj(const QString& tabela, const std::vector<NovaKolona>& kolone) {
-    m_kolone.reset();
     QStringList dodate;
     return dodajKolone(m_k, tabela, kolone, dodate);
   }
@@ -137,7 +132,6 @@ class Prolaz {
   /// probed by, else the next pass would run it again and again.
   Ishod ponovo(bool ok, const QString& tabela, const char* kolona) {
     if (!ok) return Ishod::Greska;
-    m_kolone.reset();
     if (!nedostaje(tabela, kolona)) return Ishod::Ponovo;
     m_k.recordFailure(kProviderFailure,
                       QStringLiteral("Kolona %1 nije dodata u tabelu %2.").arg(QLatin1String(kolona), tabela));
@@ -254,10 +248,7 @@ class Prolaz {
     return true;
   }
 
-  bool redoviGrupaBolovanja() {
-    m_kolone.reset();
-    return nadogradnja::RedoviGrupaBolovanja(m_k);
-  }
+  bool redoviGrupaBolovanja() { return nadogradnja::RedoviGrupaBolovanja(m_k); }
 
   bool krizniPorez() {
     if (!dodaj(kObracun0, {logicki("KrizniPorez", logicka(false))})) return false;
@@ -327,6 +318,7 @@ class Prolaz {
   DbKind m_v;
   bool m_ioppd = false;
   std::optional<QHash<QString, QStringList>> m_kolone;
+  quint64 m_kolonePri = 0;  ///< the connection's columnChanges() when m_kolone was read
 };
 
 }  // namespace

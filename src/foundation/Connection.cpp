@@ -322,7 +322,26 @@ bool Connection::lastErrorIsConnectionLost() const {
   return m_lostConnection;
 }
 
+bool mayChangeColumns(QStringView sql) {
+  const QStringView text = sql.trimmed();
+  qsizetype end = 0;
+  while (end < text.size() && text[end].isLetter()) ++end;
+  const QStringView word = text.first(end);
+  const auto is = [word](QLatin1StringView name) { return word.compare(name, Qt::CaseInsensitive) == 0; };
+  // A read names no table it makes, unless it reads INTO one (on the server).
+  if (is(QLatin1StringView("SELECT")) || is(QLatin1StringView("WITH")) || is(QLatin1StringView("VALUES")))
+    return text.contains(QLatin1StringView("INTO"), Qt::CaseInsensitive);
+  for (const QLatin1StringView unchanging :
+       {QLatin1StringView("INSERT"), QLatin1StringView("UPDATE"), QLatin1StringView("DELETE"),
+        QLatin1StringView("BEGIN"), QLatin1StringView("COMMIT"), QLatin1StringView("END"),
+        QLatin1StringView("SAVEPOINT"), QLatin1StringView("RELEASE"), QLatin1StringView("SET"),
+        QLatin1StringView("SHOW")})
+    if (is(unchanging)) return false;
+  return true;
+}
+
 bool Connection::run(QSqlQuery& query, const QString& sql, const QVariantList& params) {
+  noteStatement(sql);
   for (int attempt = 0;; ++attempt) {
     clearErrors();
     if (!writeKeptRows() || !restoreIfLost()) return false;
@@ -418,6 +437,7 @@ std::optional<bool> Connection::runOnServer(const QString& sql, const QVariantLi
   int marks = 0;
   const QByteArray numbered = ServerCursor::numberedMarks(sql, marks);
   if (marks != params.size()) return std::nullopt;
+  noteStatement(sql);
   for (int attempt = 0;; ++attempt) {
     clearErrors();
     if (!writeKeptRows() || !restoreIfLost()) return false;
@@ -666,6 +686,7 @@ bool Connection::rollbackTransactionLevel() {
   m_keptRowsFailure.reset();
   bool ok = true;
   if (m_transactionDepth == 1) {
+    ++m_columnChanges;
     QSqlDatabase db = database();
     ok = db.rollback();
     if (!ok) recordError(db.lastError());

@@ -58,6 +58,12 @@ inline constexpr int kCekanjeNaZakljucavanjeMs = 5000;
 /// gives no numeric code (the generic provider failure).
 inline constexpr int kProviderFailure = -2147467259;
 
+/// Whether `sql` may change which columns a table has: anything but a read,
+/// a row write or the start or end of a transaction. A rollback counts (it
+/// undoes a change made since its savepoint), and so does a SELECT INTO (the
+/// server makes a table of it). Doubt counts as a change.
+bool mayChangeColumns(QStringView sql);
+
 /// A connection to a payroll, system or bookkeeping database of any kind.
 /// It owns its driver connection; statements and recordsets made on it must
 /// not outlive it. Every failing call returns a failure value and leaves the
@@ -192,6 +198,16 @@ class Connection {
   /// ran out or ended in a deadlock: its text then says so in plain words.
   bool lastErrorIsLockConflict() const;
 
+  /// How many statements this connection has run that may have changed a
+  /// table's columns (mayChangeColumns, or a rollback): a caller that keeps
+  /// the columns it read reads them again only when this has grown.
+  quint64 columnChanges() const { return m_columnChanges; }
+  /// Counts `sql` in columnChanges() when it may change a table's columns;
+  /// every way a statement reaches the database calls it before running one.
+  void noteStatement(QStringView sql) {
+    if (mayChangeColumns(sql)) ++m_columnChanges;
+  }
+
   /// The depth of open transactions (Transaction nests through savepoints).
   int transactionDepth() const { return m_transactionDepth; }
 
@@ -216,6 +232,7 @@ class Connection {
   DbKind m_kind = DbKind::Embedded;
   int m_connectTimeout = 15;
   int m_transactionDepth = 0;
+  quint64 m_columnChanges = 0;
   QList<ProviderError> m_errors;
   int m_lastErrorNumber = 0;
   QString m_lastErrorText;

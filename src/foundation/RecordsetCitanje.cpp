@@ -142,6 +142,7 @@ bool Recordset::readRows(Connection& connection, const QString& sql, const QVari
   // (the driver's forward-only way) costs the server a message and the client
   // a result for each of them, several times the reading itself.
   query.setForwardOnly(connection.kind() != DbKind::Server);
+  connection.noteStatement(sql);
   const ServerCursor::Declared declared =
       connection.kind() == DbKind::Server ? cursor.declare(sql, params) : ServerCursor::Declared::No;
   if (declared == ServerCursor::Declared::Failed) return false;
@@ -464,6 +465,7 @@ bool RowReader::open(Connection& connection, const QString& sql, const QVariantL
   m_failed = false;
   if (connection.kind() != DbKind::Embedded) return m_rows.open(connection, sql, params);
   connection.clearErrors();
+  connection.noteStatement(sql);
   m_query = std::make_unique<QSqlQuery>(connection.newQuery());
   m_query->setForwardOnly(true);
   if (!m_query->prepare(sql)) {

@@ -67,6 +67,7 @@ bool Statement::execute(const QVariantList& values) {
       m_query.setForwardOnly(m_connection.kind() == DbKind::Embedded);
       return m_query.prepare(m_sql);
     });
+    m_changesColumns = mayChangeColumns(m_sql);
     if (!pripremljen) {
       m_connection.recordError(m_query.lastError());
       return false;
@@ -74,6 +75,7 @@ bool Statement::execute(const QVariantList& values) {
     m_prepared = true;
   }
   m_connection.bindAll(m_query, values);
+  if (m_changesColumns) m_connection.noteStatement(m_sql);
   if (!m_query.exec()) {
     m_connection.recordError(m_query.lastError());
     return false;

@@ -56,6 +56,7 @@ class Statement {
   QString m_sql;
   QSqlQuery m_query;
   bool m_prepared = false;
+  bool m_changesColumns = false;                     ///< counted in the connection's columnChanges() at every run
   bool m_ranOnce = false;                            ///< the first run was sent unprepared
   std::unique_ptr<pg_result, ClearResult> m_result;  ///< the rows of that run
   int m_row = -1;                                    ///< the row of m_result stepped to

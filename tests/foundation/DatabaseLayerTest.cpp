@@ -1014,6 +1014,97 @@ TEST_P(DatabaseLayer, ToleratedFailureDoesNotSpoilTheTransaction) {
   EXPECT_EQ(count(), 1);
 }
 
+TEST(MayChangeColumns, OnlyReadsRowWritesAndTransactionBoundsAreSureToLeaveColumns) {
+  const struct {
+    const char* sql;
+    bool changes;
+  } cases[] = {
+      {"  select Ime FROM Zaposleni", false},
+      {"WITH t AS (SELECT 1) SELECT * FROM t", false},
+      {"INSERT INTO Zaposleni (Zaposleni) SELECT Zaposleni FROM Stari", false},
+      {"update Zaposleni SET Ime = 'A'", false},
+      {"DELETE FROM Zaposleni", false},
+      {"BEGIN IMMEDIATE", false},
+      {"SAVEPOINT orsek_level_1", false},
+      {"RELEASE SAVEPOINT orsek_level_1", false},
+      {"SET lock_timeout = 5000", false},
+      {"SELECT Zaposleni INTO Kopija FROM Zaposleni", true},
+      {"ALTER TABLE Zaposleni ADD Novo INTEGER", true},
+      {"CREATE TABLE Nova (A INTEGER)", true},
+      {"drop table Nova", true},
+      {"ROLLBACK TO SAVEPOINT orsek_level_1", true},
+      {"PRAGMA foreign_keys=ON", true},
+      {"-- a note first\nSELECT 1", true},
+      {"", true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(mayChangeColumns(QString::fromLatin1(c.sql)), c.changes) << c.sql;
+}
+
+TEST_P(DatabaseLayer, EveryWayAStatementRunsCountsAChangeOfColumns) {
+  // Each way must count: a caller keeping columns across an unnoticed ALTER
+  // would probe a column that is not there, or add one twice.
+  const struct {
+    const char* what;
+    std::function<bool(Connection&)> run;
+    bool changes;
+  } cases[] = {
+      {"a value read",
+       [](Connection& c) { return c.scalar(QStringLiteral("SELECT COUNT(*) FROM Zaposleni")).has_value(); }, false},
+      {"a row written with values",
+       [](Connection& c) {
+         return c.execute(QStringLiteral("INSERT INTO Zaposleni (Zaposleni, Ime) VALUES (?, ?)"),
+                          {QStringLiteral("0001"), QStringLiteral("Ana")});
+       },
+       false},
+      {"a recordset",
+       [](Connection& c) {
+         Recordset rs;
+         return rs.open(c, QStringLiteral("SELECT Ime FROM Zaposleni"));
+       },
+       false},
+      {"an ALTER run",
+       [](Connection& c) { return c.execute(QStringLiteral("ALTER TABLE Zaposleni ADD Prvo INTEGER")); }, true},
+      {"an ALTER as a statement",
+       [](Connection& c) {
+         Statement s(c, QStringLiteral("ALTER TABLE Zaposleni ADD Drugo INTEGER"));
+         return s.execute();
+       },
+       true},
+      {"a statement run again, prepared",
+       [](Connection& c) {
+         // The server prepares no CREATE: there a statement runs it once, unprepared.
+         Statement s(c, QStringLiteral("CREATE TABLE IF NOT EXISTS Nova (A INTEGER)"));
+         if (!s.execute()) return false;
+         if (c.kind() == DbKind::Server) return true;
+         const quint64 pre = c.columnChanges();
+         return s.execute() && c.columnChanges() > pre;
+       },
+       true},
+      {"a transaction rolled back",
+       [](Connection& c) {
+         Transaction t(c);
+         return t.isActive() && c.execute(QStringLiteral("UPDATE Zaposleni SET Ime = 'B'"));
+       },
+       true},
+      {"a level rolled back to its savepoint",
+       [](Connection& c) {
+         Transaction spolja(c);
+         {
+           Transaction unutra(c);
+           if (!c.execute(QStringLiteral("UPDATE Zaposleni SET Ime = 'C'"))) return false;
+         }
+         return spolja.commit();
+       },
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const quint64 pre = db().columnChanges();
+    ASSERT_TRUE(c.run(db())) << db().lastErrorText().toStdString();
+    EXPECT_EQ(db().columnChanges() > pre, c.changes);
+  }
+}
+
 TEST_P(DatabaseLayer, PreparedStatementIsReusedForBulkWrites) {
   Transaction t(db());
   Statement insert(db(), QStringLiteral("INSERT INTO Zaposleni (Zaposleni, Plata, Datum) VALUES (?, ?, ?)"));
