@@ -9,6 +9,7 @@
 #include <QVariant>
 
 #include <optional>
+#include <utility>
 
 namespace orsek {
 
@@ -40,7 +41,8 @@ class FormatPolja {
   /// it for a variant of that amount or of a number that reads as it;
   /// nullopt for any other format.
   std::optional<QString> tekstIznosa(const Money& iznos) const {
-    return m_vrsta == Vrsta::Broj ? std::optional<QString>(broj(iznos)) : std::nullopt;
+    QString tekst;
+    return tekstIznosa(iznos, tekst) ? std::optional<QString>(std::move(tekst)) : std::nullopt;
   }
   /// The same text written into `tekst`, its memory used again where the
   /// pattern is a plain amount's; false (and `tekst` as it was) for any

@@ -12,6 +12,17 @@
 #include <algorithm>
 
 namespace orsek {
+namespace {
+
+/// The values of the store's row at `pozicija`, of the columns `kolone` in their order.
+QVariantList vrednostiReda(const Recordset& rs, int pozicija, const std::vector<int>& kolone) {
+  QVariantList red;
+  red.reserve(static_cast<qsizetype>(kolone.size()));
+  for (int kolona : kolone) red.append(rs.valueAt(pozicija, kolona));
+  return red;
+}
+
+}  // namespace
 
 PodaciIzvestaja::PodaciIzvestaja(QStringList polja, std::vector<QVariantList> redovi)
     : m_polja(std::move(polja)), m_redovi(std::move(redovi)) {
@@ -109,12 +120,9 @@ std::optional<Money> PodaciIzvestaja::iznos(int red, int kolona) const {
 
 QVariantList PodaciIzvestaja::red(int red) const {
   if (red < static_cast<int>(m_redovi.size())) return m_redovi[static_cast<size_t>(red)];
-  QVariantList vrednosti;
   const DeoSkladista* deo = deoSa(red);
-  if (deo == nullptr || deo->rs == nullptr) return vrednosti;
-  vrednosti.reserve(static_cast<qsizetype>(deo->kolone->size()));
-  for (int kolona : *deo->kolone) vrednosti.append(deo->rs->valueAt(deo->od + red - deo->prviRed, kolona));
-  return vrednosti;
+  if (deo == nullptr || deo->rs == nullptr) return {};
+  return vrednostiReda(*deo->rs, deo->od + red - deo->prviRed, *deo->kolone);
 }
 
 const PodaciIzvestaja::DeoSkladista* PodaciIzvestaja::deoSa(int red) const {
@@ -380,10 +388,7 @@ std::shared_ptr<const std::vector<int>> CitacPodataka::kolone() const {
 }
 
 QVariantList CitacPodataka::red(const Recordset& rs, int pozicija) const {
-  QVariantList red;
-  red.reserve(static_cast<qsizetype>(m_kolone.size()));
-  for (int kolona : m_kolone) red.append(rs.valueAt(pozicija, kolona));
-  return red;
+  return vrednostiReda(rs, pozicija, m_kolone);
 }
 
 CitacPodataka::Ostatak CitacPodataka::dopuni(PodaciIzvestaja& podaci, int koliko) {
