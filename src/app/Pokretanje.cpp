@@ -320,7 +320,7 @@ void PoveziProzore(PitanjaKorisniku& pitanja, SusediOdrzavanja susedi) {
 QPointer<frmSplash> PrikaziSplash() {
   QPointer<frmSplash> splash = new frmSplash;
   splash->show();
-  splash->repaint();
+  splash->naslikajAkoNije();
   QApplication::processEvents();
   return splash;
 }

@@ -4,10 +4,12 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QFontInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
@@ -57,6 +59,15 @@ class Baner : public Tiho {
   }
 };
 
+// Tahoma in bold at `velicina` points. Where Tahoma is not installed, Qt
+// looks for the font it draws instead each time a size of it is made, and
+// that search is dear: the font it settles on is asked for once and named
+// directly, so both labels show what Tahoma would have shown.
+QFont tahoma(int velicina) {
+  static const QString rod = QFontInfo(QFont(QStringLiteral("Tahoma"), velicina, QFont::Bold)).family();
+  return QFont(rod, velicina, QFont::Bold);
+}
+
 QLabel* oznaka(QWidget* roditelj, const char* ime, int levo, int vrh, int sirina, int visina) {
   auto* l = new QLabel(roditelj);
   l->setObjectName(QString::fromLatin1(ime));
@@ -97,11 +108,11 @@ frmSplash::frmSplash(QWidget* parent)
 
   QLabel* Label2 = oznaka(picOpis, "Label2", 120, 480, 5625, 465);
   Label2->setAlignment(Qt::AlignCenter);
-  Label2->setFont(QFont(QStringLiteral("Tahoma"), 14, QFont::Bold));
+  Label2->setFont(tahoma(14));
   Label2->setText(QStringLiteral("ORSEK"));
 
   m_lblVersion = oznaka(picOpis, "lblVersion", 120, 960, 3225, 345);
-  m_lblVersion->setFont(QFont(QStringLiteral("Tahoma"), 9, QFont::Bold));
+  m_lblVersion->setFont(tahoma(9));
 
   oznaka(picOpis, "lblZasluge1", 120, 2160, 5625, 300)
       ->setText(QStringLiteral("Obračun zarada za poslodavce u Crnoj Gori"));
@@ -135,9 +146,25 @@ void frmSplash::osvezi() {
   m_Timer1->stop();
   QApplication::processEvents();
   if (isVisible()) {
-    repaint();
+    naslikajAkoNije();
     QApplication::processEvents();
   }
+}
+
+void frmSplash::naslikajAkoNije() {
+  if (!m_naslikan) repaint();
+}
+
+void frmSplash::showEvent(QShowEvent* dogadjaj) {
+  m_naslikan = false;
+  QDialog::showEvent(dogadjaj);
+}
+
+void frmSplash::paintEvent(QPaintEvent* dogadjaj) {
+  QDialog::paintEvent(dogadjaj);
+  // Only a paint of the whole window counts: a label repainted alone
+  // leaves the rest as it stood.
+  if (dogadjaj->rect().contains(rect())) m_naslikan = true;
 }
 
 void frmSplash::ukloni() {

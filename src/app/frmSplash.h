@@ -35,7 +35,13 @@ class frmSplash : public QDialog {
   /// shorten it), then unloaded.
   static void Prikaz(std::chrono::milliseconds trajanje = std::chrono::seconds(5));
 
+  /// Paints the window at once, unless it has been painted since it was
+  /// last shown: a busy start-up leaves no moment for the paint it waits for.
+  void naslikajAkoNije();
+
  protected:
+  void showEvent(QShowEvent* dogadjaj) override;
+  void paintEvent(QPaintEvent* dogadjaj) override;
   void mouseReleaseEvent(QMouseEvent* dogadjaj) override;
   void mouseDoubleClickEvent(QMouseEvent* dogadjaj) override;
   bool eventFilter(QObject* objekat, QEvent* dogadjaj) override;
@@ -48,6 +54,7 @@ class frmSplash : public QDialog {
   QFrame* m_fraMainFrame = nullptr;
   QLabel* m_lblVersion = nullptr;
   QLabel* m_lblComments = nullptr;
+  bool m_naslikan = false;
 };
 
 }  // namespace orsek

@@ -1,7 +1,11 @@
 #include "app/frmSplash.h"
 
+#include "app/Pokretanje.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEvent>
+#include <QFont>
 #include <QFrame>
 #include <QLabel>
 #include <QPointer>
@@ -72,6 +76,61 @@ TEST(frmSplash, ClickHidesOrUnloadsByWhereItLands) {
       delete splash;
     }
   }
+}
+
+// Counts the paints a widget receives.
+class BrojacCrtanja : public QObject {
+ public:
+  explicit BrojacCrtanja(QWidget& w) { w.installEventFilter(this); }
+  int crtanja = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint) ++crtanja;
+    return false;
+  }
+};
+
+// Start-up shows the splash and its one-shot refresh comes later: a window
+// already painted whole is not painted again (its banner paints once), and a
+// window shown again after it was hidden paints again.
+TEST(frmSplash, StartUpPaintsTheWindowOnce) {
+  QPointer<frmSplash> splash = PrikaziSplash();
+  ASSERT_FALSE(splash.isNull());
+  auto* baner = splash->findChild<QWidget*>(QStringLiteral("slikaVrk"));
+  auto* sat = splash->findChild<QTimer*>(QStringLiteral("Timer1"));
+  ASSERT_NE(baner, nullptr);
+  ASSERT_NE(sat, nullptr);
+  BrojacCrtanja brojac(*baner);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !sat->isActive(); }, 10000)) << "the refresh never came";
+  EXPECT_EQ(brojac.crtanja, 0) << "the window painted at its show was painted again";
+
+  splash->hide();
+  splash->show();
+  splash->naslikajAkoNije();
+  EXPECT_GE(brojac.crtanja, 1) << "a window shown again was left unpainted";
+  delete splash;
+}
+
+// Tahoma, when it is not installed, is looked up once: each label then shows
+// exactly what the same label in Tahoma shows.
+TEST(frmSplash, TahomaLabelsLookAsTahoma) {
+  const struct {
+    const char* ime;
+    int velicina;
+  } slucajevi[] = {{"Label2", 14}, {"lblVersion", 9}};
+  QPointer<frmSplash> splash = prikazan();
+  for (const auto& s : slucajevi) {
+    SCOPED_TRACE(s.ime);
+    auto* oznaka = splash->findChild<QLabel*>(QString::fromLatin1(s.ime));
+    ASSERT_NE(oznaka, nullptr);
+    QLabel uzor(oznaka->text(), oznaka->parentWidget());
+    uzor.setFont(QFont(QStringLiteral("Tahoma"), s.velicina, QFont::Bold));
+    uzor.setAlignment(oznaka->alignment());
+    uzor.setGeometry(oznaka->geometry());
+    EXPECT_EQ(oznaka->grab().toImage(), uzor.grab().toImage());
+  }
+  delete splash;
 }
 
 // The one-shot refresh after a click has hidden the window changes nothing.
