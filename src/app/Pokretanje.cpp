@@ -2,6 +2,7 @@
 
 #include "app/PitanjaGlavnogProzora.h"
 #include "app/PopravkaNaPokretanju.h"
+#include "app/StilPrograma.h"
 #include "app/frmMain.h"
 #include "app/frmSplash.h"
 #include "calculation/StanjeObracuna.h"
@@ -559,6 +560,7 @@ int Main(int& argc, char** argv, const ProzoriPokretanja& prozori) {
     return 2;
   }
   QApplication app(argc, argv);
+  QApplication::setStyle(new StilPrograma);
   QApplication::setApplicationName(programTitle());
   // Qt's own words first, the program's over them.
   QTranslator prevodQta;
