@@ -60,9 +60,9 @@ class Baner : public Tiho {
 };
 
 // Tahoma in bold at `velicina` points. Where Tahoma is not installed, Qt
-// looks for the font it draws instead each time a size of it is made, and
-// that search is dear: the font it settles on is asked for once and named
-// directly, so both labels show what Tahoma would have shown.
+// fails to match it and searches for the font it draws instead anew for each
+// size made: the font it settles on is asked for once and named directly, so
+// both labels show what Tahoma would have shown.
 QFont tahoma(int velicina) {
   static const QString rod = QFontInfo(QFont(QStringLiteral("Tahoma"), velicina, QFont::Bold)).family();
   return QFont(rod, velicina, QFont::Bold);
