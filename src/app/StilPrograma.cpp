@@ -54,8 +54,7 @@ class OdlozenaIkona : public QIconEngine {
 StilPrograma::StilPrograma(QStyle* osnova) : QProxyStyle(osnova) {}
 
 QIcon StilPrograma::standardIcon(StandardPixmap ikona, const QStyleOption* opcija, const QWidget* widget) const {
-  if ((ikona == SP_ToolBarHorizontalExtensionButton || ikona == SP_ToolBarVerticalExtensionButton) &&
-      opcija == nullptr)
+  if ((ikona == SP_ToolBarHorizontalExtensionButton || ikona == SP_ToolBarVerticalExtensionButton) && opcija == nullptr)
     return QIcon(new OdlozenaIkona(baseStyle(), ikona, widget));
   return QProxyStyle::standardIcon(ikona, opcija, widget);
 }
