@@ -81,6 +81,13 @@ class PoredakLinija : public PoredakRedova {
     setSourceModel(&linije);
   }
 
+  /// The roles a view asks of a cell together (its delegate's text, colours,
+  /// font and alignment) go to the lines model as one request, the cell's
+  /// line found once rather than once for every role.
+  void multiData(const QModelIndex& index, QModelRoleDataSpan uloge) const override {
+    m_linije.multiData(mapToSource(index), uloge);
+  }
+
  protected:
   bool manji(int levo, int desno) const override {
     const Kljuc* a = kljuc(levo);

@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 
 namespace orsek::test {
@@ -725,6 +726,18 @@ TEST_P(DugackiObracunUProzoru, SortFilterAndExportWorkOnARunLargerThanTheCache) 
   EXPECT_EQ(prvi, (QStringList{QStringLiteral("1600"), QStringLiteral("3999"), QStringLiteral("2234"),
                                QStringLiteral("1017"), QStringLiteral("3500")}));
   EXPECT_EQ(linije.celihLinija(), 0);
+  // A painted cell's roles, asked together as the view's delegate asks them,
+  // are those of the line sorted to its place, as asked one by one.
+  for (int m = 0; m < 5; ++m) {
+    for (const int kolona : {radnik, bruto}) {
+      const QModelIndex celija = prikaz.index(m, kolona);
+      std::array<QModelRoleData, 3> uloge{QModelRoleData(Qt::DisplayRole), QModelRoleData(Qt::TextAlignmentRole),
+                                          QModelRoleData(Qt::ForegroundRole)};
+      celija.multiData(uloge);
+      for (const QModelRoleData& u : uloge)
+        EXPECT_EQ(u.data(), celija.data(u.role())) << "place " << m << ", column " << kolona << ", role " << u.role();
+    }
+  }
 
   // The export goes through the lines in the order shown, block by block.
   const int pre = linije.procitanihLinija();
