@@ -42,11 +42,38 @@ struct Stavka {
 };
 using Stavke = std::vector<Stavka>;
 
-/// Surname, a blank and the first name; empty when either is missing.
-QString prezimeIIme(const QVariant& prezime, const QVariant& ime) {
-  if (prezime.isNull() || ime.isNull()) return {};
-  return prezime.toString() + u' ' + ime.toString();
+/// The text of the cell of `linije` at `pozicija` and `kolona` read into
+/// `u`, whose memory is reused where the lines keep the text as it was read;
+/// false for a null value.
+bool tekstCelije(const Recordset& linije, int pozicija, int kolona, QString& u) {
+  if (linije.textAt(pozicija, kolona, u)) return true;
+  const QVariant v = linije.valueAt(pozicija, kolona);
+  u = v.toString();
+  return !v.isNull();
 }
+
+/// The employees' names as the orders give them, read from the lines into
+/// two texts kept from name to name.
+class ImenaRadnika {
+ public:
+  explicit ImenaRadnika(const Recordset& linije)
+      : m_linije(linije), m_kPrezime(linije.fieldIndex(u"Prezime")), m_kIme(linije.fieldIndex(u"Ime")) {}
+
+  /// Surname, a blank and the first name of the line at `pozicija`; empty
+  /// when either is missing.
+  QString na(int pozicija) {
+    if (!tekstCelije(m_linije, pozicija, m_kPrezime, m_prezime) || !tekstCelije(m_linije, pozicija, m_kIme, m_ime))
+      return {};
+    QString ime;
+    ime.reserve(m_prezime.size() + 1 + m_ime.size());
+    return ime.append(m_prezime).append(u' ').append(m_ime);
+  }
+
+ private:
+  const Recordset& m_linije;
+  const int m_kPrezime, m_kIme;
+  QString m_prezime, m_ime;
+};
 
 /// The text of a value read, empty for a null one (as Recordset::text gives it).
 QString tekst(const QVariant& v) {
@@ -204,15 +231,13 @@ class Graditelj {
     NaTekuceRacune radnici;
     // The columns are looked up once, not by name in every row.
     const auto kolona = [&](QStringView ime) { return rs.fieldIndex(ime); };
-    const int kPrezime = kolona(u"Prezime"), kIme = kolona(u"Ime"), kMestoRadnika = kolona(u"MestoRadnika"),
-              kNacin = kolona(u"NacinIsplate"), kPartija = kolona(u"Partija"), kTekuci = kolona(u"TekuciRacun"),
-              kBanka = kolona(u"Banka"), kZiro = kolona(u"ZiroRacun"), kNaziv = kolona(u"Naziv"),
-              kMesto = kolona(u"Mesto"), kNeto = kolona(u"Neto"), kSindikat = kolona(u"Sindikat"),
-              kObustave = kolona(u"Obustave");
+    const int kMestoRadnika = kolona(u"MestoRadnika"), kNacin = kolona(u"NacinIsplate"), kPartija = kolona(u"Partija"),
+              kTekuci = kolona(u"TekuciRacun"), kBanka = kolona(u"Banka"), kZiro = kolona(u"ZiroRacun"),
+              kNaziv = kolona(u"Naziv"), kMesto = kolona(u"Mesto"), kNeto = kolona(u"Neto"),
+              kSindikat = kolona(u"Sindikat"), kObustave = kolona(u"Obustave");
     const auto tekstNa = [&](int pozicija, int k) { return tekst(rs.valueAt(pozicija, k)); };
-    const auto imeNa = [&](int pozicija) {
-      return prezimeIIme(rs.valueAt(pozicija, kPrezime), rs.valueAt(pozicija, kIme));
-    };
+    ImenaRadnika imena(rs);
+    const auto imeNa = [&](int pozicija) { return imena.na(pozicija); };
     // What a line pays: the net less the union fee and the deductions.
     const auto iznosNa = [&](int pozicija) {
       return IznosNa(rs, pozicija, kNeto) - IznosNa(rs, pozicija, kSindikat) - IznosNa(rs, pozicija, kObustave);
