@@ -210,7 +210,10 @@ std::optional<std::vector<RedZaVirman>> RedoviZaVirmane(Connection& konekcija) {
 }
 
 bool BezBanke(const QString& banka) {
-  return banka.isEmpty() || banka == u"000" || banka == u"0000" || banka == u"000000";
+  // Its length told first: a bank's code of three digits is read for every order.
+  const qsizetype n = banka.size();
+  return n == 0 ||
+         ((n == 3 || n == 4 || n == 6) && std::all_of(banka.cbegin(), banka.cend(), [](QChar c) { return c == u'0'; }));
 }
 
 std::optional<QStringList> NedostajuRacuniZaVirmane(Connection& konekcija, int broj) {

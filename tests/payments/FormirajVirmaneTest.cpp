@@ -17,6 +17,15 @@ const Platilac kPlatilac{QStringLiteral("Firma d.o.o."), QStringLiteral("Podgori
 const ReferenceFirme kFirma{QStringLiteral("02987654"), QStringLiteral("001")};
 const ObracunZaVirmane kObracun{3, QDate(2024, 4, 5), QStringLiteral("03"), QStringLiteral("2024")};
 
+// Only the empty code and three, four or six zeros stand for "no bank".
+TEST(BezBanke, OnlyTheEmptyCodeAndThreeFourOrSixZerosStandForNoBank) {
+  const std::pair<const char*, bool> slucajevi[] = {
+      {"", true},       {"000", true},      {"0000", true}, {"000000", true}, {"0", false},    {"00", false},
+      {"00000", false}, {"0000000", false}, {"510", false}, {"0001", false},  {"000 ", false}, {"O00", false},
+  };
+  for (const auto& [banka, bez] : slucajevi) EXPECT_EQ(BezBanke(QString::fromLatin1(banka)), bez) << banka;
+}
+
 class FormirajVirmaneTest : public VirmaniNaBazi {
  protected:
   void SetUp() override {
