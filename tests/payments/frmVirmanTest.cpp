@@ -35,7 +35,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
-#include <QTabWidget>
 #include <QTableView>
 #include <QTest>
 #include "foundation/Poruka.h"
@@ -381,11 +380,10 @@ TEST_P(frmVirmanTest, TheGridShowsItsTextsWholeOnceItsPaneIsOpened) {
   dvaNaloga();
   frmVirman& v = prozor();
   v.show();
-  auto* tabovi = v.findChild<QTabWidget*>(QStringLiteral("tbsOpcije"));
-  ASSERT_NE(tabovi, nullptr);
-  QTabBar* trake = tabovi->tabBar();
+  QTabBar* trake = v.findChild<QTabBar*>();
+  ASSERT_NE(trake, nullptr);
   QTest::mouseClick(trake, Qt::LeftButton, {}, trake->tabRect(0).center());
-  ASSERT_EQ(tabovi->currentIndex(), 0);
+  ASSERT_EQ(trake->currentIndex(), 0);
   auto* grid = v.findChild<QTableView*>(QStringLiteral("grid"));
   ASSERT_NE(grid, nullptr);
   const QAbstractItemModel& m = *grid->model();
