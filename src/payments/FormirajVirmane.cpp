@@ -42,11 +42,38 @@ struct Stavka {
 };
 using Stavke = std::vector<Stavka>;
 
-/// Surname, a blank and the first name; empty when either is missing.
-QString prezimeIIme(const QVariant& prezime, const QVariant& ime) {
-  if (prezime.isNull() || ime.isNull()) return {};
-  return prezime.toString() + u' ' + ime.toString();
+/// The text of the cell of `linije` at `pozicija` and `kolona` read into
+/// `u`, whose memory is reused where the lines keep the text as it was read;
+/// false for a null value.
+bool tekstCelije(const Recordset& linije, int pozicija, int kolona, QString& u) {
+  if (linije.textAt(pozicija, kolona, u)) return true;
+  const QVariant v = linije.valueAt(pozicija, kolona);
+  u = v.toString();
+  return !v.isNull();
 }
+
+/// The employees' names as the orders give them, read from the lines into
+/// two texts kept from name to name.
+class ImenaRadnika {
+ public:
+  explicit ImenaRadnika(const Recordset& linije)
+      : m_linije(linije), m_kPrezime(linije.fieldIndex(u"Prezime")), m_kIme(linije.fieldIndex(u"Ime")) {}
+
+  /// Surname, a blank and the first name of the line at `pozicija`; empty
+  /// when either is missing.
+  QString na(int pozicija) {
+    if (!tekstCelije(m_linije, pozicija, m_kPrezime, m_prezime) || !tekstCelije(m_linije, pozicija, m_kIme, m_ime))
+      return {};
+    QString ime;
+    ime.reserve(m_prezime.size() + 1 + m_ime.size());
+    return ime.append(m_prezime).append(u' ').append(m_ime);
+  }
+
+ private:
+  const Recordset& m_linije;
+  const int m_kPrezime, m_kIme;
+  QString m_prezime, m_ime;
+};
 
 /// The text of a value read, empty for a null one (as Recordset::text gives it).
 QString tekst(const QVariant& v) {
@@ -146,59 +173,39 @@ class Graditelj {
     Stavke stavke;  ///< each employee the order pays, with the amount
   };
 
-  /// One employee's lines paid into his own account: where they lie among
-  /// the lines read (one after the other, as the lines come sorted by
-  /// employee) and their sum. The order's texts are read from his lines
-  /// only when it is written.
-  struct Racun {
-    QString radnik;
-    int prva = 0, poslednja = 0;
-    Money iznos;
-  };
-
   /// The employees paid into their own account, one order per employee,
   /// written bank by bank in the order of their codes. The lines come sorted
   /// by employee, so each bank keeps its employees as they come, sorted only
-  /// when the database's order of codes differs from ours; the employees
-  /// themselves lie in one block made once for all the lines.
+  /// when the database's order of codes differs from ours.
   class NaTekuceRacune {
    public:
-    explicit NaTekuceRacune(int linija) { m_racuni.reserve(static_cast<size_t>(std::max(linija, 0))); }
-
-    /// The employee's account at `banka`, the line at `pozicija` its last.
-    Racun& racun(const QString& banka, const QString& radnik, int pozicija) {
+    /// The employee `r`, his bank `banka`.
+    void dodaj(const QString& banka, const LinijeRadnika& r) {
       Banka& b = m_banke[banka];
-      if (b.racuni.empty() || m_racuni[b.racuni.back()].radnik != radnik) {
-        if (!b.racuni.empty() && radnik < m_racuni[b.racuni.back()].radnik) b.poRedu = false;
-        b.racuni.push_back(m_racuni.size());
-        m_racuni.push_back({radnik, pozicija, pozicija, {}});
-      }
-      Racun& r = m_racuni[b.racuni.back()];
-      r.poslednja = pozicija;
-      return r;
+      if (!b.radnici.empty() && r.radnik < b.radnici.back()->radnik) b.poRedu = false;
+      b.radnici.push_back(&r);
     }
 
-    /// `posao(banka, racun)` for every employee in the order of the orders,
+    /// `posao(banka, radnik)` for every employee in the order of the orders,
     /// until it gives false.
     template <class Posao>
     bool zaSvaki(Posao posao) {
       for (auto& [banka, b] : m_banke) {
         if (!b.poRedu)
-          std::stable_sort(b.racuni.begin(), b.racuni.end(),
-                           [&](size_t x, size_t y) { return m_racuni[x].radnik < m_racuni[y].radnik; });
+          std::stable_sort(b.radnici.begin(), b.radnici.end(),
+                           [](const LinijeRadnika* x, const LinijeRadnika* y) { return x->radnik < y->radnik; });
         b.poRedu = true;
-        for (size_t i : b.racuni)
-          if (!posao(banka, m_racuni[i])) return false;
+        for (const LinijeRadnika* r : b.radnici)
+          if (!posao(banka, *r)) return false;
       }
       return true;
     }
 
    private:
     struct Banka {
-      std::vector<size_t> racuni;  ///< where its employees lie
+      std::vector<const LinijeRadnika*> radnici;
       bool poRedu = true;
     };
-    std::vector<Racun> m_racuni;
     std::map<QString, Banka> m_banke;  // by bank code
   };
 
@@ -216,55 +223,57 @@ class Graditelj {
   /// The net pay: per bank for the cash desk and bank lists, per employee
   /// for the current accounts.
   bool neto() {
-    // An employee whose lines pay 0 or less in all gets no order and no place
-    // in his bank's list; the check before the orders named him.
     LinijeZaVirmane procitane;
     if (m_linije == nullptr && !ProcitajLinijeZaVirmane(m_k, m_o.broj, procitane)) return false;
     LinijeZaVirmane& linije = m_linije != nullptr ? *m_linije : procitane;
     Recordset& rs = linije.rs;
-    // What each employee's lines pay, from the same read of the lines.
-    IsplatePoRedu isplate(linije.isplate);
-    const auto bezIsplate = [&](const QString& radnik) {
-      const IsplataRadnika* isplata = isplate.nadji(radnik);
-      return isplata != nullptr && !PlacaSeVirmanom(isplata->iznos);
-    };
     std::map<QString, Grupa> banke;  // by bank code
-    NaTekuceRacune radnici(rs.recordCount());
+    NaTekuceRacune radnici;
     // The columns are looked up once, not by name in every row.
     const auto kolona = [&](QStringView ime) { return rs.fieldIndex(ime); };
-    const int kRadnik = kolona(u"Radnik"), kPrezime = kolona(u"Prezime"), kIme = kolona(u"Ime"),
-              kMestoRadnika = kolona(u"MestoRadnika"), kNacin = kolona(u"NacinIsplate"), kPartija = kolona(u"Partija"),
+    const int kMestoRadnika = kolona(u"MestoRadnika"), kNacin = kolona(u"NacinIsplate"), kPartija = kolona(u"Partija"),
               kTekuci = kolona(u"TekuciRacun"), kBanka = kolona(u"Banka"), kZiro = kolona(u"ZiroRacun"),
               kNaziv = kolona(u"Naziv"), kMesto = kolona(u"Mesto"), kNeto = kolona(u"Neto"),
               kSindikat = kolona(u"Sindikat"), kObustave = kolona(u"Obustave");
     const auto tekstNa = [&](int pozicija, int k) { return tekst(rs.valueAt(pozicija, k)); };
-    const auto imeNa = [&](int pozicija) {
-      return prezimeIIme(rs.valueAt(pozicija, kPrezime), rs.valueAt(pozicija, kIme));
-    };
+    ImenaRadnika imena(rs);
+    const auto imeNa = [&](int pozicija) { return imena.na(pozicija); };
     // What a line pays: the net less the union fee and the deductions.
     const auto iznosNa = [&](int pozicija) {
       return IznosNa(rs, pozicija, kNeto) - IznosNa(rs, pozicija, kSindikat) - IznosNa(rs, pozicija, kObustave);
     };
-    for (int p = 0; p < rs.recordCount(); ++p) {
-      const QString radnik = tekstNa(p, kRadnik);
-      if (bezIsplate(radnik)) continue;
-      const QString banka = tekstNa(p, kBanka);
-      const QString nacin = tekstNa(p, kNacin);
-      const Money iznos = iznosNa(p);
+    // Each line of the employee `r` that pays something, for `posao(pozicija, iznos)`.
+    const auto saIznosom = [&](const LinijeRadnika& r, auto posao) {
+      for (int p = r.prva; p <= r.poslednja; ++p)
+        if (const Money iznos = iznosNa(p); !iznos.isZero()) posao(p, iznos);
+    };
+    for (const LinijeRadnika& r : linije.radnici) {
+      // An employee whose lines pay 0 or less in all gets no order and no
+      // place in his bank's list; the check before the orders named him.
+      if (r.saIznosom && !PlacaSeVirmanom(r.iznos)) continue;
+      // His card and bank are the same on every line of his.
+      const QString banka = tekstNa(r.prva, kBanka);
+      const QString nacin = tekstNa(r.prva, kNacin);
       if (nacin == u"1" || nacin == u"2") {
         Grupa& g = banke[banka];
-        g.ziro = tekstNa(p, kZiro);
-        g.naziv = tekstNa(p, kNaziv);
-        g.mesto = tekstNa(p, kMesto);
-        ++g.brojRadnika;
-        g.iznos += iznos;
-        if (!iznos.isZero()) g.stavke.push_back({"radnik", radnik, imeNa(p), iznos, {}});
+        g.ziro = tekstNa(r.prva, kZiro);
+        g.naziv = tekstNa(r.prva, kNaziv);
+        g.mesto = tekstNa(r.prva, kMesto);
+        // The list counts his lines, and names those that pay something.
+        g.brojRadnika += r.poslednja - r.prva + 1;
+        g.iznos += r.iznos;
+        saIznosom(r, [&](int p, Money iznos) { g.stavke.push_back({"radnik", r.radnik, imeNa(p), iznos, {}}); });
       } else if (nacin == u"5") {
-        radnici.racun(banka, radnik, p).iznos += iznos;
-        if (BezBanke(banka) && !iznos.isZero())
-          m_ishod.bezNaloga << oznaka(radnik, imeNa(p)) + QStringLiteral(": nema banku");
-      } else if (!iznos.isZero()) {
-        m_ishod.bezNaloga << oznaka(radnik, imeNa(p)) + QStringLiteral(": nepoznat način isplate \"%1\"").arg(nacin);
+        radnici.dodaj(banka, r);
+        if (BezBanke(banka))
+          saIznosom(r, [&](int p, Money) {
+            m_ishod.bezNaloga << oznaka(r.radnik, imeNa(p)) + QStringLiteral(": nema banku");
+          });
+      } else {
+        saIznosom(r, [&](int p, Money) {
+          m_ishod.bezNaloga << oznaka(r.radnik, imeNa(p)) +
+                                   QStringLiteral(": nepoznat način isplate \"%1\"").arg(nacin);
+        });
       }
     }
     for (const auto& [banka, g] : banke) {
@@ -285,7 +294,7 @@ class Graditelj {
     const QString opisBezImena = QStringLiteral("neto za ") + m_period;
     const QString opisDoImena = opisBezImena + QString(25, u' ') + QStringLiteral("za radnika ");
     int racuna = 0;
-    return radnici.zaSvaki([&](const QString& banka, const Racun& r) {
+    return radnici.zaSvaki([&](const QString& banka, const LinijeRadnika& r) {
       if (stani(racuna++, rs.recordCount(), QStringLiteral("Virmani za tekuće račune radnika"))) return false;
       if (BezBanke(banka) || !PlacaSeVirmanom(r.iznos)) return true;
       // The employee's texts as his last line gives them: his own account,

@@ -7,7 +7,6 @@
 #include "payments/BrojRacuna.h"
 
 #include <algorithm>
-#include <iterator>
 #include <set>
 
 namespace orsek {
@@ -64,21 +63,14 @@ void radnici(LinijeZaVirmane& linije, QStringList& nedostaje) {
   Recordset& rs = linije.rs;
   const KoloneRacuna k(rs);
   std::set<QString> navedeni;
-  IsplatePoRedu isplate(linije.isplate);
-  QString prethodni;
-  for (int p = 0; p < rs.recordCount(); ++p) {
-    const QString sifra = rs.valueAt(p, k.radnik).toString();
-    // An employee's lines come one after another and carry his one card and
-    // bank: his first line tells for all of them.
-    if (p > 0 && sifra == prethodni) continue;
-    prethodni = sifra;
-    const IsplataRadnika* isplata = isplate.nadji(sifra);
+  for (const LinijeRadnika& r : linije.radnici) {
     // What pays nothing gets no order, whatever its account.
-    if (isplata == nullptr || !PlacaSeVirmanom(isplata->iznos)) continue;
-    const QString radnik = sifra.trimmed();
-    const QString razlog = razlogRadnika(rs, p, k);
-    if (razlog.isEmpty() || !navedeni.insert(radnik).second) continue;
-    nedostaje << QStringLiteral("radnik %1 %2: %3").arg(radnik, ImeRadnika(rs, isplata->prvaLinija), razlog);
+    if (!r.saIznosom || !PlacaSeVirmanom(r.iznos)) continue;
+    const QString razlog = razlogRadnika(rs, r.prva, k);
+    if (razlog.isEmpty()) continue;
+    const QString radnik = r.radnik.trimmed();
+    if (!navedeni.insert(radnik).second) continue;
+    nedostaje << QStringLiteral("radnik %1 %2: %3").arg(radnik, ImeRadnika(rs, r.prva), razlog);
   }
   rs.moveFirst();
 }
@@ -97,14 +89,6 @@ QString grupeNaloga(const NalogDoprinosa& n) {
 }
 
 }  // namespace
-
-const IsplataRadnika* IsplatePoRedu::nadji(const QString& radnik) {
-  if (m_tekuca == m_isplate.end() || m_tekuca->first != radnik) {
-    const auto sledeca = m_tekuca == m_isplate.end() ? m_isplate.begin() : std::next(m_tekuca);
-    m_tekuca = sledeca != m_isplate.end() && sledeca->first == radnik ? sledeca : m_isplate.find(radnik);
-  }
-  return m_tekuca == m_isplate.end() ? nullptr : &m_tekuca->second;
-}
 
 bool PlacaSeVirmanom(Money iznos) {
   return iznos > Money();
@@ -150,33 +134,29 @@ Money IznosNa(const Recordset& linije, int pozicija, int kolona) {
   return Money::fromVariant(linije.valueAt(pozicija, kolona)).value_or(Money());
 }
 
-std::map<QString, IsplataRadnika> IsplateRadnika(Recordset& rs) {
-  std::map<QString, IsplataRadnika> isplate;
+std::vector<LinijeRadnika> LinijePoRadnicima(Recordset& rs) {
+  std::vector<LinijeRadnika> radnici;
   // The columns are looked up once, not by name in every row.
   const int kRadnik = rs.fieldIndex(u"Radnik"), kNeto = rs.fieldIndex(u"Neto"), kSindikat = rs.fieldIndex(u"Sindikat"),
             kObustave = rs.fieldIndex(u"Obustave");
   const auto iznos = [&](int pozicija, int kolona) { return IznosNa(rs, pozicija, kolona); };
   for (int p = 0; p < rs.recordCount(); ++p) {
+    // The lines come sorted by employee: a line of another code starts the next one.
+    QString radnik = rs.valueAt(p, kRadnik).toString();
+    if (radnici.empty() || radnici.back().radnik != radnik) radnici.push_back({std::move(radnik), p, p, {}, false});
+    LinijeRadnika& r = radnici.back();
+    r.poslednja = p;
     const Money neto = iznos(p, kNeto), sindikat = iznos(p, kSindikat), obustave = iznos(p, kObustave);
     if (neto.isZero() && sindikat.isZero() && obustave.isZero()) continue;
-    // The lines come sorted by employee: his next line finds him last, and a
-    // new one goes in at the end.
-    const QString radnik = rs.valueAt(p, kRadnik).toString();
-    auto i = isplate.empty() ? isplate.end() : std::prev(isplate.end());
-    if (i == isplate.end() || i->first != radnik) {
-      const size_t pre = isplate.size();
-      i = isplate.try_emplace(isplate.end(), radnik);
-      // The employee's lines all carry his one name, read from the first.
-      if (isplate.size() != pre) i->second.prvaLinija = p;
-    }
-    i->second.iznos += neto - sindikat - obustave;
+    r.saIznosom = true;
+    r.iznos += neto - sindikat - obustave;
   }
   rs.moveFirst();
-  return isplate;
+  return radnici;
 }
 
 bool ProcitajLinijeZaVirmane(Connection& konekcija, int broj, LinijeZaVirmane& linije) {
-  linije.isplate.clear();
+  linije.radnici.clear();
   const bool procitano = linije.rs.open(
       konekcija,
       QStringLiteral("SELECT o.Radnik, r.Prezime, r.Ime, r.Mesto AS MestoRadnika, r.NacinIsplate, r.Partija, "
@@ -184,7 +164,7 @@ bool ProcitajLinijeZaVirmane(Connection& konekcija, int broj, LinijeZaVirmane& l
                      "o.Sindikat, o.Obustave FROM (Obracun o INNER JOIN Radnik r ON r.Radnik = o.Radnik) "
                      "LEFT JOIN Banke b ON r.Banka = b.Banka WHERE o.Broj = ? ORDER BY o.Radnik"),
       {broj});
-  if (procitano) linije.isplate = IsplateRadnika(linije.rs);
+  if (procitano) linije.radnici = LinijePoRadnicima(linije.rs);
   return procitano;
 }
 
@@ -197,15 +177,19 @@ std::optional<QStringList> BezIsplateZaVirmane(Connection& konekcija, int broj, 
 std::optional<QStringList> BezIsplateZaVirmane(Connection& konekcija, LinijeZaVirmane& linije, NacinVirmana nacin) {
   const std::optional<std::vector<RedZaVirman>> redovi = RedoviZaVirmane(konekcija);
   if (!redovi) return std::nullopt;
-  const std::map<QString, IsplataRadnika>& isplate = linije.isplate;
   QStringList bez;
   for (const NalogDoprinosa& n : NaloziDoprinosa(*redovi, nacin))
     if (!PlacaSeVirmanom(n.iznos))
       bez << QStringLiteral("%1, virman \"%2\": %3").arg(grupeNaloga(n), n.naziv.trimmed(), iznosZaKorisnika(n.iznos));
-  for (const auto& [radnik, isplata] : isplate)
-    if (!PlacaSeVirmanom(isplata.iznos))
-      bez << QStringLiteral("radnik %1 %2: %3")
-                 .arg(radnik.trimmed(), ImeRadnika(linije.rs, isplata.prvaLinija), iznosZaKorisnika(isplata.iznos));
+  // The employees by code, as the program compares codes, whatever order the database sorts them in.
+  std::vector<const LinijeRadnika*> radnici;
+  for (const LinijeRadnika& r : linije.radnici)
+    if (r.saIznosom && !PlacaSeVirmanom(r.iznos)) radnici.push_back(&r);
+  std::sort(radnici.begin(), radnici.end(),
+            [](const LinijeRadnika* a, const LinijeRadnika* b) { return a->radnik < b->radnik; });
+  for (const LinijeRadnika* r : radnici)
+    bez << QStringLiteral("radnik %1 %2: %3")
+               .arg(r->radnik.trimmed(), ImeRadnika(linije.rs, r->prva), iznosZaKorisnika(r->iznos));
   return bez;
 }
 
@@ -226,7 +210,10 @@ std::optional<std::vector<RedZaVirman>> RedoviZaVirmane(Connection& konekcija) {
 }
 
 bool BezBanke(const QString& banka) {
-  return banka.isEmpty() || banka == u"000" || banka == u"0000" || banka == u"000000";
+  // Its length told first: a bank's code of three digits is read for every order.
+  const qsizetype n = banka.size();
+  return n == 0 ||
+         ((n == 3 || n == 4 || n == 6) && std::all_of(banka.cbegin(), banka.cend(), [](QChar c) { return c == u'0'; }));
 }
 
 std::optional<QStringList> NedostajuRacuniZaVirmane(Connection& konekcija, int broj) {

@@ -12,7 +12,6 @@
 #include <QStringList>
 #include <QVariant>
 
-#include <map>
 #include <optional>
 #include <vector>
 
@@ -67,14 +66,6 @@ struct NalogDoprinosa {
 /// (PlacaSeVirmanom decides).
 std::vector<NalogDoprinosa> NaloziDoprinosa(const std::vector<RedZaVirman>& redovi, NacinVirmana nacin);
 
-/// What one employee's lines of a run pay.
-struct IsplataRadnika {
-  /// Where his first line lies among the lines read: his name is read from
-  /// it only for an employee the user is told of (ImeRadnika).
-  int prvaLinija = 0;
-  Money iznos;  ///< the net less the union fee and the deductions, over his lines
-};
-
 /// The amount in column `kolona` of the row at `pozicija` of `linije`; 0
 /// when it is empty or no amount.
 Money IznosNa(const Recordset& linije, int pozicija, int kolona);
@@ -83,35 +74,29 @@ Money IznosNa(const Recordset& linije, int pozicija, int kolona);
 /// line at `pozicija` of `linije` (the columns Prezime and Ime).
 QString ImeRadnika(const Recordset& linije, int pozicija);
 
-/// The employees of a run with a line that carries an amount (a net, a
-/// union fee or a deduction), by code, from the run's lines with their
-/// employees read into `linije` (each with the columns Radnik, Prezime, Ime,
-/// Neto, Sindikat and Obustave); `linije` is left at its first row.
-std::map<QString, IsplataRadnika> IsplateRadnika(Recordset& linije);
-
-/// An employee's payment in `isplate` (IsplateRadnika), asked for line by
-/// line in the order of the lines: the lines come sorted by employee, so the
-/// one asked for is mostly the one of the line before or the next after it,
-/// found without searching the whole map; any other is searched for.
-class IsplatePoRedu {
- public:
-  explicit IsplatePoRedu(const std::map<QString, IsplataRadnika>& isplate)
-      : m_isplate(isplate), m_tekuca(isplate.end()) {}
-  /// The employee's payment; nullptr when his lines pay nothing at all.
-  const IsplataRadnika* nadji(const QString& radnik);
-
- private:
-  const std::map<QString, IsplataRadnika>& m_isplate;
-  std::map<QString, IsplataRadnika>::const_iterator m_tekuca;
+/// One employee's lines among a run's lines read sorted by employee: where
+/// they lie, one after the other, and what they pay. His card and bank are
+/// the same on every line of his, so any of them tells those.
+struct LinijeRadnika {
+  QString radnik;  ///< his code as read
+  int prva = 0;
+  int poslednja = 0;
+  Money iznos;             ///< the net less the union fee and the deductions, over his lines
+  bool saIznosom = false;  ///< whether a line of his carries an amount (a net, a union fee or a deduction)
 };
 
-/// The run's lines the orders are made of, with what each employee's lines
-/// pay (IsplateRadnika) worked out once as they were read: the checks before
-/// the orders and the orders all take it from here rather than each going
-/// through every line again.
+/// The employees of the run's lines read into `linije` (sorted by employee,
+/// each with the columns Radnik, Neto, Sindikat and Obustave), in the order
+/// of the lines; `linije` is left at its first row.
+std::vector<LinijeRadnika> LinijePoRadnicima(Recordset& linije);
+
+/// The run's lines the orders are made of, with each employee's lines and
+/// what they pay (LinijePoRadnicima) found once as they were read: the checks
+/// before the orders and the orders all take them from here rather than each
+/// going through every line again.
 struct LinijeZaVirmane {
   Recordset rs;
-  std::map<QString, IsplataRadnika> isplate;
+  std::vector<LinijeRadnika> radnici;
 };
 
 /// Reads the lines of run `broj` with their employees and the employees'
@@ -135,7 +120,7 @@ std::optional<QStringList> BezIsplateZaVirmane(Connection& konekcija, LinijeZaVi
 /// Porez") and per employee of run `broj` whose order would have no valid
 /// payee account or would not be made for want of a bank, saying what lacks
 /// and in which window it is entered; employees count when their lines pay
-/// above 0 in all (IsplateRadnika). Empty when every order would have its account; nullopt
+/// above 0 in all. Empty when every order would have its account; nullopt
 /// when reading fails (the connection's errors say why).
 std::optional<QStringList> NedostajuRacuniZaVirmane(Connection& konekcija, int broj);
 /// The same from the run's lines read by ProcitajLinijeZaVirmane, left at

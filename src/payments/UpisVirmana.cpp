@@ -37,9 +37,12 @@ Platilac PlatilacIzFirme() {
   return {gFirmaNaziv, gFirmaMesto, gFirmaZiroRacun};
 }
 
-QStringList DeloviTeksta(const QString& tekst, int sirina, int brojDelova) {
-  QStringList delovi;
-  delovi.reserve(brojDelova);
+namespace {
+
+/// `posao(deo)` for each of the `brojDelova` pieces of `tekst` that
+/// DeloviTeksta gives, each a view of `tekst`.
+template <class Posao>
+void zaDeloveTeksta(QStringView tekst, int sirina, int brojDelova, Posao posao) {
   const qsizetype duzina = tekst.size();
   qsizetype pocetak = 0;
   for (int i = 0; i < brojDelova; ++i) {
@@ -49,11 +52,35 @@ QStringList DeloviTeksta(const QString& tekst, int sirina, int brojDelova) {
       const qsizetype razmak = tekst.lastIndexOf(u' ', kraj - 1);
       if (razmak > pocetak) kraj = razmak;
     }
-    // Trimmed as a view of the text, so that each line's text is copied once.
-    delovi << QStringView(tekst).mid(pocetak, kraj - pocetak).trimmed().toString();
+    posao(tekst.mid(pocetak, kraj - pocetak).trimmed());
     pocetak = kraj;
     while (pocetak < duzina && tekst[pocetak] == u' ') ++pocetak;
   }
+}
+
+/// Whether `polje`, a value of the order, holds the text `vrednost`.
+bool isti(const QVariant& polje, QStringView vrednost) {
+  return polje.metaType().id() == QMetaType::QString && *static_cast<const QString*>(polje.constData()) == vrednost;
+}
+
+/// Puts the text `vrednost` in `polje`, a value of the order, unless the
+/// order before left the same text there: the writer then finds the very
+/// text it holds bound and binds nothing again (the purpose's first line,
+/// the payee's place and the references repeat from order to order).
+void postavi(QVariant& polje, const QString& vrednost) {
+  if (!isti(polje, vrednost)) polje = tekst(vrednost);
+}
+/// The same for a piece of a text, made a text of its own only when it differs.
+void postavi(QVariant& polje, QStringView vrednost) {
+  if (!isti(polje, vrednost)) polje = tekst(vrednost.toString());
+}
+
+}  // namespace
+
+QStringList DeloviTeksta(const QString& tekst, int sirina, int brojDelova) {
+  QStringList delovi;
+  delovi.reserve(brojDelova);
+  zaDeloveTeksta(tekst, sirina, brojDelova, [&](QStringView deo) { delovi << deo.toString(); });
   return delovi;
 }
 
@@ -113,25 +140,20 @@ bool UpisVirmana::staje(const QString& racun, const char* kolona, int duzina) {
 bool UpisVirmana::upisi(const NalogZaUpis& n) {
   const QString ziro = bezBlankovaNaKraju(n.ziro);
   if (!staje(m_zr, "zr", m_duzinaZr) || !staje(ziro, "ziro", m_duzinaZiro)) return false;
-  const QStringList naziv = DeloviTeksta(n.naziv, 35, 2);
-  const QStringList opis = DeloviTeksta(n.opis, 35, 3);
   const QString mestoPrimaoca = n.mestoPrimaoca.trimmed().isEmpty() ? QStringLiteral("-") : n.mestoPrimaoca;
   // The payer's values stay as the constructor set them; the order's follow.
   QVariant* v = m_vrednosti.data() + kPrvaPromenljiva;
   *v++ = samoDatum(n.datum);
-  *v++ = tekst(iseci(n.sifraPlacanja, m_duzinaSifre));
+  postavi(*v++, iseci(n.sifraPlacanja, m_duzinaSifre));
   *v++ = QVariant::fromValue(n.iznos);
-  *v++ = tekst(ziro);
-  *v++ = tekst(naziv[0]);
-  *v++ = tekst(naziv[1]);
-  *v++ = tekst(mestoPrimaoca.left(35));
-  *v++ = tekst(opis[0]);
-  *v++ = tekst(opis[1]);
-  *v++ = tekst(opis[2]);
-  *v++ = tekst(n.poziv1);
-  *v++ = tekst(bezBlankovaNaKraju(iseci(n.poziv2, m_duzinaPoziva)));
-  *v++ = tekst(n.zaduzenje1);
-  *v = tekst(bezBlankovaNaKraju(iseci(n.zaduzenje2, m_duzinaZaduzenja)));
+  postavi(*v++, ziro);
+  zaDeloveTeksta(n.naziv, 35, 2, [&](QStringView deo) { postavi(*v++, deo); });
+  postavi(*v++, mestoPrimaoca.left(35));
+  zaDeloveTeksta(n.opis, 35, 3, [&](QStringView deo) { postavi(*v++, deo); });
+  postavi(*v++, n.poziv1);
+  postavi(*v++, bezBlankovaNaKraju(iseci(n.poziv2, m_duzinaPoziva)));
+  postavi(*v++, n.zaduzenje1);
+  postavi(*v, bezBlankovaNaKraju(iseci(n.zaduzenje2, m_duzinaZaduzenja)));
   return m_upis.insert(m_vrednosti);
 }
 

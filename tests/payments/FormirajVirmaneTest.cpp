@@ -17,26 +17,13 @@ const Platilac kPlatilac{QStringLiteral("Firma d.o.o."), QStringLiteral("Podgori
 const ReferenceFirme kFirma{QStringLiteral("02987654"), QStringLiteral("001")};
 const ObracunZaVirmane kObracun{3, QDate(2024, 4, 5), QStringLiteral("03"), QStringLiteral("2024")};
 
-// Employees asked for line by line find their own payment whatever comes
-// between: the same one again, the next, one further on, one further back, one
-// whose lines pay nothing, the last and the first again.
-TEST(IsplatePoRedu, EveryEmployeeFindsHisOwnPaymentInAnyOrder) {
-  std::map<QString, IsplataRadnika> isplate;
-  for (const char* radnik : {"0001", "0002", "0003", "0005", "0010"})
-    isplate[QString::fromLatin1(radnik)] = {static_cast<int>(isplate.size()),
-                                            Money::fromUnits(static_cast<qint64>(isplate.size()) + 1)};
-  IsplatePoRedu poRedu(isplate);
-  for (const char* radnik : {"0001", "0001", "0002", "0004", "0005", "0003", "0010", "0011", "0010", "0001", "0000"}) {
-    SCOPED_TRACE(radnik);
-    const QString sifra = QString::fromLatin1(radnik);
-    const IsplataRadnika* nadjena = poRedu.nadji(sifra);
-    const auto ocekivana = isplate.find(sifra);
-    if (ocekivana == isplate.end()) {
-      EXPECT_EQ(nadjena, nullptr);
-    } else {
-      EXPECT_EQ(nadjena, &ocekivana->second);
-    }
-  }
+// Only the empty code and three, four or six zeros stand for "no bank".
+TEST(BezBanke, OnlyTheEmptyCodeAndThreeFourOrSixZerosStandForNoBank) {
+  const std::pair<const char*, bool> slucajevi[] = {
+      {"", true},       {"000", true},      {"0000", true}, {"000000", true}, {"0", false},    {"00", false},
+      {"00000", false}, {"0000000", false}, {"510", false}, {"0001", false},  {"000 ", false}, {"O00", false},
+  };
+  for (const auto& [banka, bez] : slucajevi) EXPECT_EQ(BezBanke(QString::fromLatin1(banka)), bez) << banka;
 }
 
 class FormirajVirmaneTest : public VirmaniNaBazi {
@@ -69,6 +56,23 @@ class FormirajVirmaneTest : public VirmaniNaBazi {
   }
 
   IshodVirmana napravi(NacinVirmana nacin) { return ObnoviVirmane(db(), kObracun, nacin, kPlatilac, kFirma, {}); }
+
+  /// Employees paid into their own account at bank 510, each with a line of
+  /// net 10 less `obustave`, with codes the database may sort otherwise than
+  /// the program compares them (upper before lower case; a character beyond
+  /// the basic plane, whose UTF-8 sorts after U+FF01 but whose UTF-16 sorts
+  /// before it).
+  void radniciRazlicitihSifara(const char* obustave) {
+    for (const QString& radnik : {QStringLiteral("a001"), QStringLiteral("B001"), QString::fromUtf8("\uFF01"),
+                                  QString::fromUtf8("\U0001F600")}) {
+      izvrsi(QStringLiteral("INSERT INTO Radnik (Radnik, Prezime, Ime, Mesto, NacinIsplate, Banka, TekuciRacun, "
+                            "Partija) VALUES (?, 'Novi', 'Radnik', 'Bar', '5', '510', '', ?)"),
+             {radnik, QStringLiteral("P") + radnik});
+      izvrsi(QStringLiteral("INSERT INTO Obracun (Broj, Radnik, Koeficijent, Neto, Sindikat, Obustave) "
+                            "VALUES (3, ?, 1, 10, 0, ?)"),
+             {radnik, novac(obustave)});
+    }
+  }
 };
 
 TEST_P(FormirajVirmaneTest, OnePerCodePaysEachAccountOnceForEachCodeThenBanksThenAccounts) {
@@ -140,25 +144,28 @@ TEST_P(FormirajVirmaneTest, OrdersWithoutAValidAccountNameEveryRowAndEmployeeThe
 }
 
 // Own-account orders go bank by bank in the order of the employee codes as
-// the program compares them, also for codes the database sorts otherwise
-// (upper before lower case; a character beyond the basic plane, whose UTF-8
-// sorts after U+FF01 but whose UTF-16 sorts before it).
+// the program compares them, also for codes the database sorts otherwise.
 TEST_P(FormirajVirmaneTest, OwnAccountOrdersFollowTheEmployeeCodesWhateverOrderTheDatabaseSortsThemIn) {
-  for (const QString& radnik :
-       {QStringLiteral("a001"), QStringLiteral("B001"), QString::fromUtf8("\uFF01"), QString::fromUtf8("\U0001F600")}) {
-    izvrsi(QStringLiteral("INSERT INTO Radnik (Radnik, Prezime, Ime, Mesto, NacinIsplate, Banka, TekuciRacun, Partija) "
-                          "VALUES (?, 'Novi', 'Radnik', 'Bar', '5', '510', '', ?)"),
-           {radnik, QStringLiteral("P") + radnik});
-    izvrsi(QStringLiteral("INSERT INTO Obracun (Broj, Radnik, Koeficijent, Neto, Sindikat, Obustave) "
-                          "VALUES (3, ?, 1, 10, 0, 0)"),
-           {radnik});
-  }
+  radniciRazlicitihSifara("0");
   ASSERT_TRUE(napravi(NacinVirmana::Zbirno).uspeh);
   QStringList pozivi;
   for (const QString& red : virmani(QStringLiteral("sifra1, s_poziv2")))
     if (red.startsWith(u"151|") && red != u"151|03.2024-2") pozivi << red.mid(4);
   EXPECT_EQ(pozivi, (QStringList{"P0005", "P0009", "PB001", "Pa001", QString::fromUtf8("P\U0001F600"),
                                  QString::fromUtf8("P\uFF01"), "P0004"}));
+}
+
+// The employees whose lines would pay less than nothing are named in the
+// order of their codes as the program compares them, whatever order the
+// database sorts them in.
+TEST_P(FormirajVirmaneTest, WhatWouldPayLessThanNothingIsNamedInTheOrderOfTheCodes) {
+  radniciRazlicitihSifara("12");
+  LinijeZaVirmane linije;
+  ASSERT_TRUE(ProcitajLinijeZaVirmane(db(), kObracun.broj, linije));
+  QStringList nazvani;
+  for (const QString& red : BezIsplateZaVirmane(db(), linije, NacinVirmana::Zbirno).value_or(QStringList()))
+    nazvani << red.section(u' ', 1, 1);
+  EXPECT_EQ(nazvani, (QStringList{"B001", "a001", QString::fromUtf8("\U0001F600"), QString::fromUtf8("\uFF01")}));
 }
 
 // The check before the orders names each employee whose net would reach no

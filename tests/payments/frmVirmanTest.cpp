@@ -34,6 +34,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTableView>
 #include <QTest>
 #include "foundation/Poruka.h"
@@ -371,6 +372,34 @@ TEST_P(frmVirmanTest, EveryColumnOfTheOrdersGridHasACaptionInWordsShownOrNot) {
     EXPECT_FALSE(sirovoImeKolone(naslov, v.rs().fieldName(c))) << naslov.toStdString();
   }
   EXPECT_EQ(m.headerData(v.rs().fieldIndex(u"vfirma"), Qt::Horizontal).toString(), QStringLiteral("Naziv dužnika"));
+}
+
+// The window opens on the detail; the grid's columns are widened to show
+// their captions and values whole once the user opens its pane.
+TEST_P(frmVirmanTest, TheGridShowsItsTextsWholeOnceItsPaneIsOpened) {
+  dvaNaloga();
+  frmVirman& v = prozor();
+  v.show();
+  QTabBar* trake = v.findChild<QTabBar*>();
+  ASSERT_NE(trake, nullptr);
+  QTest::mouseClick(trake, Qt::LeftButton, {}, trake->tabRect(0).center());
+  ASSERT_EQ(trake->currentIndex(), 0);
+  auto* grid = v.findChild<QTableView*>(QStringLiteral("grid"));
+  ASSERT_NE(grid, nullptr);
+  const QAbstractItemModel& m = *grid->model();
+  const QFontMetrics mera(grid->font());
+  int sirih = 0;
+  for (int c = 0; c < m.columnCount(); ++c) {
+    if (grid->isColumnHidden(c)) continue;
+    int potrebno = 0;
+    for (int r = 0; r < m.rowCount(); ++r)
+      potrebno = std::max(potrebno, mera.horizontalAdvance(m.index(r, c).data(Qt::DisplayRole).toString()));
+    const QString naslov = m.headerData(c, Qt::Horizontal).toString();
+    EXPECT_GE(grid->columnWidth(c), potrebno) << naslov.toStdString();
+    // "Porezi i doprinosi na dohodak" is wider than its column's least width.
+    if (grid->columnWidth(c) > 2000 / 15) ++sirih;
+  }
+  EXPECT_GT(sirih, 0);
 }
 
 ORSEK_ON_EVERY_DATABASE(frmVirmanTest);

@@ -410,8 +410,9 @@ void frmVirman::PodesiGrid() {
     zaglavlje->moveSection(zaglavlje->visualIndex(c), mesto++);
   }
   // The widths given are the least: a column whose values or caption are
-  // wider (the date in the program's form) widens to show them whole.
-  GridRasiriKolone(*m_grid);
+  // wider (the date in the program's form) widens to show them whole, once
+  // its pane is first shown (the window opens on the detail).
+  m_koloneRasirene = false;
   if (!gGrid || &gGrid->pitanja() != &m_pitanja) gGrid = std::make_unique<clsGrid>(nullptr, m_pitanja);
   gGrid->rsGrid = &m_rs;
   gGrid->setGrdTabela(m_grid);
@@ -426,6 +427,8 @@ void frmVirman::izaberiTab(int indeks) {
   m_grid->setEnabled(indeks == 0);
   if (indeks == 0) {
     m_model->osvezi();
+    if (!m_koloneRasirene) GridRasiriKolone(*m_grid);
+    m_koloneRasirene = true;
   } else if (indeks == 1) {
     prikaziTekuci();
   } else if (indeks == 2) {

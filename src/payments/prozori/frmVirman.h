@@ -118,6 +118,8 @@ class frmVirman : public QWidget {
   double m_levaMargina = 0;
   double m_gornjaMargina = 0;
   bool m_menja = false;
+  /// Whether the grid's columns were widened to the orders read last.
+  bool m_koloneRasirene = false;
 
   QTabWidget* m_tabovi = nullptr;
   QTableView* m_grid = nullptr;
