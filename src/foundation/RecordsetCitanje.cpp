@@ -246,7 +246,12 @@ int Recordset::sharedDate(SharedDates& dates, QDate day, QTime time, QMetaType::
     }
     const qint64 at = julian - dates.firstDay;
     if (at >= 0 && at < kMostDays) {
-      if (at >= static_cast<qint64>(dates.byDay.size())) dates.byDay.resize(static_cast<size_t>(at) + 1, 0);
+      // Grown by half again at least, not a day at a time: a column of days
+      // of birth reaches a later day on nearly every row.
+      if (at >= static_cast<qint64>(dates.byDay.size()))
+        dates.byDay.resize(
+            std::min(static_cast<size_t>(kMostDays), std::max(static_cast<size_t>(at) + 1, dates.byDay.size() * 3 / 2)),
+            0);
       int& shared = dates.byDay[static_cast<size_t>(at)];
       if (shared == 0) shared = keep() + 1;
       return shared - 1;

@@ -247,18 +247,34 @@ void RowStore::set(int row, int column, const QVariant& value) {
   }
 }
 
+namespace {
+
+// Whether every byte of a text is ASCII: eight bytes at a time, then the rest.
+bool plainAscii(const char* text, qsizetype size) {
+  constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+  std::uint64_t high = 0;
+  qsizetype i = 0;
+  for (; i + 8 <= size; i += 8) {
+    std::uint64_t eight = 0;
+    std::memcpy(&eight, text + i, sizeof eight);
+    high |= eight;
+  }
+  for (; i < size; ++i) high |= static_cast<unsigned char>(text[i]);
+  return (high & kHighBits) == 0;
+}
+
+}  // namespace
+
 void RowStore::setUtf8Text(int row, int column, const char* text, qsizetype size) {
   Kind& kind = kindAt(row, column);
   CellRef cell = cellAt(row, column);
   if (keepDecimal(text, size, kind, cell)) return;
   constexpr auto kMostPooled = static_cast<qsizetype>(kPooledSize);
-  unsigned char beyondAscii = 0;
-  for (qsizetype i = 0; i < size; ++i) beyondAscii |= static_cast<unsigned char>(text[i]);
   if (size > kMostPooled) {
     set(row, column, QVariant(QString::fromUtf8(text, size)));
     return;
   }
-  if (beyondAscii < 0x80) {
+  if (plainAscii(text, size)) {
     // Most texts of a table are ASCII: kept a byte a character, two to a
     // place of the pool.
     const qsizetype places = (size + 1) / 2;
@@ -539,11 +555,14 @@ bool RowStore::keepDecimal(const Char* c, qsizetype size, Kind& kind, CellRef ce
   const bool negative = c[0] == Char('-');
   if (negative) ++i;
   const qsizetype wholeStart = i;
+  // A leading zero ("0042") is a code, not a number: it would not read
+  // back. Told by its first two characters, before the rest of a long code
+  // (a personal number, an account) is read.
+  if (i + 1 < size && c[i] == Char('0') && isDigit(c[i + 1])) return false;
   std::uint64_t digits = 0;
   for (; i < size && isDigit(c[i]); ++i) digits = digits * 10 + static_cast<unsigned>(c[i] - Char('0'));
   const qsizetype wholeDigits = i - wholeStart;
-  // A leading zero ("0042") is a code, not a number: it would not read back.
-  if (wholeDigits == 0 || (wholeDigits > 1 && c[wholeStart] == Char('0'))) return false;
+  if (wholeDigits == 0) return false;
   int decimals = 0;
   if (i < size) {
     if (c[i] != Char('.')) return false;
