@@ -102,29 +102,55 @@ std::uint64_t RowStore::Block::getWide(size_t cell) const {
   return at != wide.end() && at->first == cell ? at->second : 0;
 }
 
-void RowStore::Block::put(size_t cell, std::uint64_t value) {
+namespace {
+
+// Whether a cell's value reads back from its 32 bits sign-extended, and is
+// not the mark of a wide one.
+bool fitsNarrow(std::uint64_t value, std::uint32_t wideMark) {
   const auto narrow = static_cast<std::uint32_t>(value);
-  const bool fits = narrow != kWide &&
-                    static_cast<std::uint64_t>(static_cast<std::int64_t>(static_cast<std::int32_t>(narrow))) == value;
+  return narrow != wideMark &&
+         static_cast<std::uint64_t>(static_cast<std::int64_t>(static_cast<std::int32_t>(narrow))) == value;
+}
+
+// The rest of RowStore::Block::put: a value that needs more than 32 bits, or
+// a cell that held one, whose value in the block's `wide` is added, replaced
+// or dropped. Apart, so that the common cell is written without the work of
+// the vector's upkeep.
+template <typename Block>
+[[gnu::noinline]] void putInWide(Block& block, size_t cell, std::uint64_t value) {
+  auto& wide = block.wide;
+  std::uint32_t& kept = block.cells()[cell];
   // Only a cell that holds kWide has a value in `wide` to replace.
-  const bool wasWide = cells()[cell] == kWide;
-  auto at = wasWide ? std::lower_bound(wide.begin(), wide.end(),
-                                       std::make_pair(static_cast<std::uint32_t>(cell), std::uint64_t{0}))
-                    : wide.end();
+  const bool wasWide = kept == Block::kWide;
+  const auto place = [&] {
+    return std::lower_bound(wide.begin(), wide.end(),
+                            std::make_pair(static_cast<std::uint32_t>(cell), std::uint64_t{0}));
+  };
+  auto at = wasWide ? place() : wide.end();
   const bool held = at != wide.end() && at->first == cell;
-  if (fits) {
-    cells()[cell] = narrow;
+  if (fitsNarrow(value, Block::kWide)) {
+    kept = static_cast<std::uint32_t>(value);
     if (held) wide.erase(at);
     return;
   }
-  cells()[cell] = kWide;
+  kept = Block::kWide;
   if (held) {
     at->second = value;
     return;
   }
-  if (!wasWide)
-    at = std::lower_bound(wide.begin(), wide.end(), std::make_pair(static_cast<std::uint32_t>(cell), std::uint64_t{0}));
+  if (!wasWide) at = place();
   wide.insert(at, {static_cast<std::uint32_t>(cell), value});
+}
+
+}  // namespace
+
+void RowStore::Block::put(size_t cell, std::uint64_t value) {
+  std::uint32_t& kept = cells()[cell];
+  if (kept != kWide && fitsNarrow(value, kWide)) {
+    kept = static_cast<std::uint32_t>(value);
+    return;
+  }
+  putInWide(*this, cell, value);
 }
 
 void RowStore::reset(int columns) {
