@@ -294,7 +294,8 @@ bool plainAscii(const char* text, qsizetype size) {
 void RowStore::setUtf8Text(int row, int column, const char* text, qsizetype size) {
   Kind& kind = kindAt(row, column);
   CellRef cell = cellAt(row, column);
-  if (keepDecimal(text, size, kind, cell)) return;
+  // Only a digit or a minus begins a number: most texts are told at once.
+  if (size > 0 && ((text[0] >= '0' && text[0] <= '9') || text[0] == '-') && keepDecimal(text, size, kind, cell)) return;
   constexpr auto kMostPooled = static_cast<qsizetype>(kPooledSize);
   if (size > kMostPooled) {
     set(row, column, QVariant(QString::fromUtf8(text, size)));
@@ -326,12 +327,25 @@ void RowStore::setUtf8Text(int row, int column, const char* text, qsizetype size
   kind = Kind::Pooled;
 }
 
+namespace {
+
+// A new chunk of `bytes` at the end of a pool of texts. Apart from
+// RowStore::poolRoom, so that the common text, which finds room in the last
+// chunk, is placed without the work of a new one.
+template <typename Pool>
+[[gnu::noinline]] void addChunk(Pool& pool, size_t bytes) {
+  using Chunk = typename Pool::value_type;
+  pool.push_back(Chunk{decltype(Chunk::buffer)(bytes), 0});
+}
+
+}  // namespace
+
 std::uint64_t RowStore::poolRoom(qsizetype size) {
   constexpr size_t kChunk = size_t{1} << kPoolShift;
   static_assert(kChunk * sizeof(char16_t) == kBufferBytes);
   const size_t need = static_cast<size_t>(size);
   if (m_pool.empty() || m_pool.back().size + need > kChunk) {
-    m_pool.push_back({Buffer(std::max(need, kChunk) * sizeof(char16_t)), 0});
+    addChunk(m_pool, std::max(need, kChunk) * sizeof(char16_t));
   }
   return (static_cast<std::uint64_t>(m_pool.size() - 1) << kPoolShift) | m_pool.back().size;
 }
