@@ -246,7 +246,12 @@ int Recordset::sharedDate(SharedDates& dates, QDate day, QTime time, QMetaType::
     }
     const qint64 at = julian - dates.firstDay;
     if (at >= 0 && at < kMostDays) {
-      if (at >= static_cast<qint64>(dates.byDay.size())) dates.byDay.resize(static_cast<size_t>(at) + 1, 0);
+      // Grown by half again at least, not a day at a time: a column of days
+      // of birth reaches a later day on nearly every row.
+      if (at >= static_cast<qint64>(dates.byDay.size()))
+        dates.byDay.resize(
+            std::min(static_cast<size_t>(kMostDays), std::max(static_cast<size_t>(at) + 1, dates.byDay.size() * 3 / 2)),
+            0);
       int& shared = dates.byDay[static_cast<size_t>(at)];
       if (shared == 0) shared = keep() + 1;
       return shared - 1;
@@ -340,7 +345,10 @@ void Recordset::keepPostgresRow(const QSqlQuery* query, const PGresult* result, 
   const int r = m_store.rowCount() - 1;
   for (int c = 0; c < fieldCount(); ++c) {
     const int q = sourceColumn(c);
-    if (PQgetisnull(result, at, q)) {
+    // Only an empty value can be a null: its length, which every value's
+    // keeping needs anyway, spares asking libpq about the others.
+    const int size = PQgetlength(result, at, q);
+    if (size == 0 && PQgetisnull(result, at, q)) {
       // An empty value is the driver's, which names a SMALLINT a whole number of 32 bits.
       const QMetaType tip = m_fields[static_cast<size_t>(c)].type;
       m_store.setNull(r, c, tip.id() == QMetaType::Short ? QMetaType(QMetaType::Int) : tip);
@@ -349,10 +357,10 @@ void Recordset::keepPostgresRow(const QSqlQuery* query, const PGresult* result, 
     const char* value = PQgetvalue(result, at, q);
     switch (read[static_cast<size_t>(c)]) {
       case PostgresRead::Number:
-        m_store.setLatin1Text(r, c, value, PQgetlength(result, at, q));
+        m_store.setLatin1Text(r, c, value, size);
         break;
       case PostgresRead::Text:
-        m_store.setUtf8Text(r, c, value, PQgetlength(result, at, q));
+        m_store.setUtf8Text(r, c, value, size);
         break;
       case PostgresRead::Whole:
         m_store.setInt(r, c, postgres::wholeNumber(value));
@@ -362,7 +370,6 @@ void Recordset::keepPostgresRow(const QSqlQuery* query, const PGresult* result, 
         break;
       case PostgresRead::Date: {
         SharedDates& known = datesShared[static_cast<size_t>(c)];
-        const int size = PQgetlength(result, at, q);
         const Oid type = PQftype(result, q);
         // A timestamp of whole seconds is the driver's local date and time of
         // its day and hour, a date the driver's day: both read here from
@@ -391,8 +398,7 @@ void Recordset::keepPostgresRow(const QSqlQuery* query, const PGresult* result, 
       case PostgresRead::Driver:
         m_store.set(r, c,
                     query != nullptr ? query->value(q)
-                                     : postgres::textValue(m_fields[static_cast<size_t>(c)].type, value,
-                                                           PQgetlength(result, at, q)));
+                                     : postgres::textValue(m_fields[static_cast<size_t>(c)].type, value, size));
         break;
     }
   }

@@ -102,29 +102,55 @@ std::uint64_t RowStore::Block::getWide(size_t cell) const {
   return at != wide.end() && at->first == cell ? at->second : 0;
 }
 
-void RowStore::Block::put(size_t cell, std::uint64_t value) {
+namespace {
+
+// Whether a cell's value reads back from its 32 bits sign-extended, and is
+// not the mark of a wide one.
+bool fitsNarrow(std::uint64_t value, std::uint32_t wideMark) {
   const auto narrow = static_cast<std::uint32_t>(value);
-  const bool fits = narrow != kWide &&
-                    static_cast<std::uint64_t>(static_cast<std::int64_t>(static_cast<std::int32_t>(narrow))) == value;
+  return narrow != wideMark &&
+         static_cast<std::uint64_t>(static_cast<std::int64_t>(static_cast<std::int32_t>(narrow))) == value;
+}
+
+// The rest of RowStore::Block::put: a value that needs more than 32 bits, or
+// a cell that held one, whose value in the block's `wide` is added, replaced
+// or dropped. Apart, so that the common cell is written without the work of
+// the vector's upkeep.
+template <typename Block>
+[[gnu::noinline]] void putInWide(Block& block, size_t cell, std::uint64_t value) {
+  auto& wide = block.wide;
+  std::uint32_t& kept = block.cells()[cell];
   // Only a cell that holds kWide has a value in `wide` to replace.
-  const bool wasWide = cells()[cell] == kWide;
-  auto at = wasWide ? std::lower_bound(wide.begin(), wide.end(),
-                                       std::make_pair(static_cast<std::uint32_t>(cell), std::uint64_t{0}))
-                    : wide.end();
+  const bool wasWide = kept == Block::kWide;
+  const auto place = [&] {
+    return std::lower_bound(wide.begin(), wide.end(),
+                            std::make_pair(static_cast<std::uint32_t>(cell), std::uint64_t{0}));
+  };
+  auto at = wasWide ? place() : wide.end();
   const bool held = at != wide.end() && at->first == cell;
-  if (fits) {
-    cells()[cell] = narrow;
+  if (fitsNarrow(value, Block::kWide)) {
+    kept = static_cast<std::uint32_t>(value);
     if (held) wide.erase(at);
     return;
   }
-  cells()[cell] = kWide;
+  kept = Block::kWide;
   if (held) {
     at->second = value;
     return;
   }
-  if (!wasWide)
-    at = std::lower_bound(wide.begin(), wide.end(), std::make_pair(static_cast<std::uint32_t>(cell), std::uint64_t{0}));
+  if (!wasWide) at = place();
   wide.insert(at, {static_cast<std::uint32_t>(cell), value});
+}
+
+}  // namespace
+
+void RowStore::Block::put(size_t cell, std::uint64_t value) {
+  std::uint32_t& kept = cells()[cell];
+  if (kept != kWide && fitsNarrow(value, kWide)) {
+    kept = static_cast<std::uint32_t>(value);
+    return;
+  }
+  putInWide(*this, cell, value);
 }
 
 void RowStore::reset(int columns) {
@@ -247,18 +273,35 @@ void RowStore::set(int row, int column, const QVariant& value) {
   }
 }
 
+namespace {
+
+// Whether every byte of a text is ASCII: eight bytes at a time, then the rest.
+bool plainAscii(const char* text, qsizetype size) {
+  constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+  std::uint64_t high = 0;
+  qsizetype i = 0;
+  for (; i + 8 <= size; i += 8) {
+    std::uint64_t eight = 0;
+    std::memcpy(&eight, text + i, sizeof eight);
+    high |= eight;
+  }
+  for (; i < size; ++i) high |= static_cast<unsigned char>(text[i]);
+  return (high & kHighBits) == 0;
+}
+
+}  // namespace
+
 void RowStore::setUtf8Text(int row, int column, const char* text, qsizetype size) {
   Kind& kind = kindAt(row, column);
   CellRef cell = cellAt(row, column);
-  if (keepDecimal(text, size, kind, cell)) return;
+  // Only a digit or a minus begins a number: most texts are told at once.
+  if (size > 0 && ((text[0] >= '0' && text[0] <= '9') || text[0] == '-') && keepDecimal(text, size, kind, cell)) return;
   constexpr auto kMostPooled = static_cast<qsizetype>(kPooledSize);
-  unsigned char beyondAscii = 0;
-  for (qsizetype i = 0; i < size; ++i) beyondAscii |= static_cast<unsigned char>(text[i]);
   if (size > kMostPooled) {
     set(row, column, QVariant(QString::fromUtf8(text, size)));
     return;
   }
-  if (beyondAscii < 0x80) {
+  if (plainAscii(text, size)) {
     // Most texts of a table are ASCII: kept a byte a character, two to a
     // place of the pool.
     const qsizetype places = (size + 1) / 2;
@@ -284,12 +327,25 @@ void RowStore::setUtf8Text(int row, int column, const char* text, qsizetype size
   kind = Kind::Pooled;
 }
 
+namespace {
+
+// A new chunk of `bytes` at the end of a pool of texts. Apart from
+// RowStore::poolRoom, so that the common text, which finds room in the last
+// chunk, is placed without the work of a new one.
+template <typename Pool>
+[[gnu::noinline]] void addChunk(Pool& pool, size_t bytes) {
+  using Chunk = typename Pool::value_type;
+  pool.push_back(Chunk{decltype(Chunk::buffer)(bytes), 0});
+}
+
+}  // namespace
+
 std::uint64_t RowStore::poolRoom(qsizetype size) {
   constexpr size_t kChunk = size_t{1} << kPoolShift;
   static_assert(kChunk * sizeof(char16_t) == kBufferBytes);
   const size_t need = static_cast<size_t>(size);
   if (m_pool.empty() || m_pool.back().size + need > kChunk) {
-    m_pool.push_back({Buffer(std::max(need, kChunk) * sizeof(char16_t)), 0});
+    addChunk(m_pool, std::max(need, kChunk) * sizeof(char16_t));
   }
   return (static_cast<std::uint64_t>(m_pool.size() - 1) << kPoolShift) | m_pool.back().size;
 }
@@ -539,11 +595,14 @@ bool RowStore::keepDecimal(const Char* c, qsizetype size, Kind& kind, CellRef ce
   const bool negative = c[0] == Char('-');
   if (negative) ++i;
   const qsizetype wholeStart = i;
+  // A leading zero ("0042") is a code, not a number: it would not read
+  // back. Told by its first two characters, before the rest of a long code
+  // (a personal number, an account) is read.
+  if (i + 1 < size && c[i] == Char('0') && isDigit(c[i + 1])) return false;
   std::uint64_t digits = 0;
   for (; i < size && isDigit(c[i]); ++i) digits = digits * 10 + static_cast<unsigned>(c[i] - Char('0'));
   const qsizetype wholeDigits = i - wholeStart;
-  // A leading zero ("0042") is a code, not a number: it would not read back.
-  if (wholeDigits == 0 || (wholeDigits > 1 && c[wholeStart] == Char('0'))) return false;
+  if (wholeDigits == 0) return false;
   int decimals = 0;
   if (i < size) {
     if (c[i] != Char('.')) return false;

@@ -264,6 +264,24 @@ int ciframa(const Znak* tekst, qsizetype od, int broj) {
   return vrednost;
 }
 
+// The day of a year, month and day of the Gregorian calendar as QDate(godina,
+// mesec, dan) gives it, worked out here without Qt's calendar: the reading of
+// every date of a large result goes through it. An invalid day for none (a
+// month or day out of range, a February 29 of a common year, the year 0,
+// which QDate has not).
+QDate danKalendara(int godina, int mesec, int dan) {
+  if (godina < 1 || mesec < 1 || mesec > 12 || dan < 1) return {};
+  const bool prestupna = godina % 4 == 0 && (godina % 100 != 0 || godina % 400 == 0);
+  static constexpr int kDana[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (dan > kDana[mesec - 1] + (mesec == 2 && prestupna ? 1 : 0)) return {};
+  // The count of days from March of the year before, so that the leap day
+  // falls at the end of a year.
+  const int pomeraj = mesec <= 2 ? 1 : 0;
+  const qint64 g = qint64{godina} + 4800 - pomeraj;
+  const int m = mesec + 12 * pomeraj - 3;
+  return QDate::fromJulianDay(dan + (153 * m + 2) / 5 + 365 * g + g / 4 - g / 100 + g / 400 - 32045);
+}
+
 template <typename Znak>
 bool procitajDatum(const Znak* tekst, qsizetype duzina, QDate& datum, QTime& vreme) {
   const auto je = [tekst](qsizetype i, char16_t znak) { return static_cast<char16_t>(tekst[i]) == znak; };
@@ -273,7 +291,7 @@ bool procitajDatum(const Znak* tekst, qsizetype duzina, QDate& datum, QTime& vre
   const int mesec = ciframa(tekst, 5, 2);
   const int dan = ciframa(tekst, 8, 2);
   if (godina < 0 || mesec < 0 || dan < 0) return false;
-  datum = QDate(godina, mesec, dan);
+  datum = danKalendara(godina, mesec, dan);
   if (!datum.isValid()) return false;
   if (duzina == 10) {
     vreme = QTime(0, 0);
@@ -283,7 +301,10 @@ bool procitajDatum(const Znak* tekst, qsizetype duzina, QDate& datum, QTime& vre
   const int minut = ciframa(tekst, 14, 2);
   const int sekund = ciframa(tekst, 17, 2);
   if (sat < 0 || minut < 0 || sekund < 0) return false;
-  vreme = QTime(sat, minut, sekund);
+  // As QTime(sat, minut, sekund) makes it: invalid past 23:59:59.
+  vreme = sat < 24 && minut < 60 && sekund < 60
+              ? QTime::fromMSecsSinceStartOfDay(((sat * 60 + minut) * 60 + sekund) * 1000)
+              : QTime();
   return true;
 }
 

@@ -74,6 +74,9 @@ TEST(RowStore, NumbersGivenAsTextReadBackAsTheSameText) {
                           QStringLiteral("10"),
                           QStringLiteral("-250"),
                           QStringLiteral("0042"),
+                          QStringLiteral("-0042"),
+                          QStringLiteral("00"),
+                          QStringLiteral("0.5"),
                           QStringLiteral("-0"),
                           QStringLiteral("-0.0000"),
                           QStringLiteral("0.000000001"),
@@ -129,12 +132,13 @@ TEST(RowStore, Utf8BytesReadBackAsQtDecodesThem) {
   const QList<QByteArray> bytes{QByteArray("\xEF\xBB\xBF"
                                            "BOM na po\xC4\x8D"
                                            "etku"),
-                                QByteArray("lo\xFFs bajt"),
-                                QByteArray("odse\xC4"),
-                                QByteArray("\xE2\x82"),
+                                QByteArray("lo\xFFs bajt"), QByteArray("odse\xC4"), QByteArray("\xE2\x82"),
                                 QByteArray("znak \xF0\x9F\x98\x80 van ravni"),
                                 QByteArray("\xC0\xAF preduga\xC4\x8D"
-                                           "ak zapis")};
+                                           "ak zapis"),
+                                // The only byte beyond ASCII past the first
+                                // eight, and past the first sixteen.
+                                QByteArray("Radnikovi\xC4\x87"), QByteArray("Radnik u smjeni \xC5\xA1")};
   RowStore store;
   store.reset(static_cast<int>(bytes.size()));
   for (int row = 0; row < 2; ++row) {

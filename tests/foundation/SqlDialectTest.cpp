@@ -290,6 +290,47 @@ TEST(KaoDatum, TheStoredFormAndTheOtherTextForms) {
   }
 }
 
+// The stored form's day and clock are the very ones Qt's calendar and clock
+// make of its numbers: every day of years that test each leap rule (and the
+// year 0, which has none), months and days one past their ends, and clocks
+// one past theirs.
+TEST(DatumProgramaUTekstu, TheDayAndClockQtMakesOfTheSameNumbers) {
+  for (const int godina : {0, 1, 4, 100, 400, 1600, 1900, 1960, 2000, 2023, 2024, 9999}) {
+    for (int mesec = 0; mesec <= 13; ++mesec) {
+      for (int dan = 0; dan <= 32; ++dan) {
+        const QString tekst = QStringLiteral("%1-%2-%3 12:00:00")
+                                  .arg(godina, 4, 10, QLatin1Char('0'))
+                                  .arg(mesec, 2, 10, QLatin1Char('0'))
+                                  .arg(dan, 2, 10, QLatin1Char('0'));
+        const QByteArray bajtovi = tekst.toLatin1();
+        const QDate qt(godina, mesec, dan);
+        QDate datum;
+        QTime vreme;
+        ASSERT_EQ(DatumProgramaUTekstu(bajtovi.constData(), bajtovi.size(), datum, vreme), qt.isValid())
+            << tekst.toStdString();
+        if (qt.isValid()) {
+          ASSERT_EQ(datum, qt) << tekst.toStdString();
+        }
+      }
+    }
+  }
+  for (int sat = 0; sat <= 24; ++sat) {
+    for (const int minut : {0, 1, 59, 60}) {
+      for (const int sekund : {0, 1, 59, 60}) {
+        const QString tekst = QStringLiteral("2024-02-29 %1:%2:%3")
+                                  .arg(sat, 2, 10, QLatin1Char('0'))
+                                  .arg(minut, 2, 10, QLatin1Char('0'))
+                                  .arg(sekund, 2, 10, QLatin1Char('0'));
+        QDate datum;
+        QTime vreme;
+        ASSERT_TRUE(DatumProgramaUTekstu(tekst, datum, vreme)) << tekst.toStdString();
+        EXPECT_EQ(vreme, QTime(sat, minut, sekund)) << tekst.toStdString();
+        EXPECT_EQ(vreme.isValid(), QTime(sat, minut, sekund).isValid()) << tekst.toStdString();
+      }
+    }
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Field-type classes
 
