@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <unordered_map>
 
 namespace orsek {
 
@@ -14,7 +15,7 @@ namespace {
 // As many sections from each end as Qt's header weighs for its size.
 constexpr int kOdmerenihSaKraja = 100;
 // More texts than the sections a header weighs from both ends many times
-// over: line numbers of ever other counts start the store anew.
+// over: past it the store of one font starts anew.
 constexpr qsizetype kNajviseTekstova = 4096;
 
 // The plain captions weighed in one font, side, sort mark and style.
@@ -27,9 +28,11 @@ struct MereOpisa {
   std::optional<bool> jednakeCifre;
 };
 
-// Every plain caption weighed, by what it was weighed in (MerenoZaglavlje::opisMere).
-QHash<QString, MereOpisa>& mereNaslova() {
-  static QHash<QString, MereOpisa> mere;
+// Every plain caption weighed, by what it was weighed in
+// (MerenoZaglavlje::opisMere); a store of one font stays where it is while
+// stores of other fonts come.
+std::unordered_map<QString, MereOpisa>& mereNaslova() {
+  static std::unordered_map<QString, MereOpisa> mere;
   return mere;
 }
 
@@ -107,7 +110,8 @@ QSize MerenoZaglavlje::sectionSizeFromContents(int logicalIndex) const {
   const auto nadjena = mere.constFind(tekst);
   if (nadjena != mere.cend()) return *nadjena;
   const QSize mera = QHeaderView::sectionSizeFromContents(logicalIndex);
-  mere.insert(tekst, mera);
+  // Weighing polishes the header, which may change its style and empty the store.
+  mereNaslova()[opisMere()].tekstovi.insert(tekst, mera);
   return mera;
 }
 

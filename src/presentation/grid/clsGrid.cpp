@@ -36,6 +36,7 @@
 #include <optional>
 #include <set>
 #include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 namespace orsek {
@@ -456,8 +457,10 @@ class SirineTekstova {
 
  private:
   static constexpr qsizetype kNajvise = 8192;
-  static QHash<QString, QHash<QString, int>>& sveSirine() {
-    static QHash<QString, QHash<QString, int>> sirine;
+  // A font's store stays where it is while other fonts' come, even for a
+  // widening that starts inside another (a grid resized as it widens).
+  static std::unordered_map<QString, QHash<QString, int>>& sveSirine() {
+    static std::unordered_map<QString, QHash<QString, int>> sirine;
     return sirine;
   }
 
