@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QHash>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeySequence>
@@ -35,6 +36,7 @@
 #include <optional>
 #include <set>
 #include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 namespace orsek {
@@ -435,6 +437,37 @@ class ProcenaSirine {
   bool m_prelom = false;
 };
 
+// Texts as a font measures them, each measured once: the widest texts of
+// many columns repeat ("0,00"), and so do those of the lines that come into
+// sight as the grid scrolls. Kept per font for the program's run, up to a
+// bound past which the store starts anew.
+class SirineTekstova {
+ public:
+  explicit SirineTekstova(const QFont& font) : m_mera(font), m_sirine(sveSirine()[font.key()]) {
+    if (m_sirine.size() > kNajvise) m_sirine.clear();
+  }
+
+  int sirina(const QString& tekst) {
+    const auto nadjena = m_sirine.constFind(tekst);
+    if (nadjena != m_sirine.cend()) return *nadjena;
+    const int sirina = m_mera.horizontalAdvance(tekst);
+    m_sirine.insert(tekst, sirina);
+    return sirina;
+  }
+
+ private:
+  static constexpr qsizetype kNajvise = 8192;
+  // A font's store stays where it is while other fonts' come, even for a
+  // widening that starts inside another (a grid resized as it widens).
+  static std::unordered_map<QString, QHash<QString, int>>& sveSirine() {
+    static std::unordered_map<QString, QHash<QString, int>> sirine;
+    return sirine;
+  }
+
+  QFontMetrics m_mera;
+  QHash<QString, int>& m_sirine;
+};
+
 // The few texts of a column that weigh the most by their estimated width,
 // widest first: only they are measured by the font.
 class NajsiriTekstovi {
@@ -448,13 +481,9 @@ class NajsiriTekstovi {
     std::sort(m_najsiri.begin(), m_najsiri.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
   }
 
-  /// The widest of them as the font measures it, at least `najmanje`; a
-  /// text among them more than once (a column of codes) is measured once.
-  int sirina(const QFontMetrics& mera, int najmanje) const {
-    for (auto i = m_najsiri.begin(); i != m_najsiri.end(); ++i) {
-      const auto isti = [i](const auto& ranije) { return ranije.second == i->second; };
-      if (std::none_of(m_najsiri.begin(), i, isti)) najmanje = std::max(najmanje, mera.horizontalAdvance(i->second));
-    }
+  /// The widest of them as the font of `mera` measures it, at least `najmanje`.
+  int sirina(SirineTekstova& mera, int najmanje) const {
+    for (const auto& [procena, tekst] : m_najsiri) najmanje = std::max(najmanje, mera.sirina(tekst));
     return najmanje;
   }
 
@@ -521,7 +550,7 @@ void GridRasiriKolone(QTableView& grid, int prviRed, int redova) {
   constexpr int kRazmak = 12;  // cell margins and grid line
   const QAbstractItemModel& m = *grid.model();
   const QHeaderView* zaglavlje = grid.horizontalHeader();
-  const QFontMetrics mera(grid.font());
+  SirineTekstova mera(grid.font());
   ProcenaSirine procena(grid.font());
   const QLocale lokal = grid.locale();
   const int prvi = std::clamp(prviRed, 0, m.rowCount());

@@ -9,11 +9,14 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QPixmap>
 #include <QStandardItemModel>
 #include <QTableView>
 
 #include <functional>
+#include <memory>
 #include <ostream>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -170,6 +173,122 @@ INSTANTIATE_TEST_SUITE_P(
                              },
                              false}),
     [](const ::testing::TestParamInfo<Slucaj>& i) { return i.param.ime; });
+
+// The sizes the headers give, against those Qt's own header weighs anew for
+// every caption and line number, over fonts, counts of lines (each count of
+// digits and the step to the next), captions of several lines, hidden
+// columns and lines, the sort mark and captions with a font or icon of
+// their own. A grid in another font weighs the same captions first, so
+// that what one header kept cannot stand for another's.
+struct Merenje {
+  const char* ime;
+  const char* porodica;
+  int tacaka;
+  int redova;
+  /// Changes the grid before it is measured (none: as it was made).
+  std::function<void(QStandardItemModel&, QTableView&)> promena;
+};
+
+void PrintTo(const Merenje& m, std::ostream* os) {
+  *os << m.ime;
+}
+
+/// A grid with both headers over `model`, in `font`, shown.
+std::unique_ptr<QTableView> gridSaZaglavljima(QStandardItemModel& model, const QFont& font) {
+  auto grid = std::make_unique<QTableView>();
+  new FilterZaglavlje(*grid);
+  grid->setVerticalHeader(new MerenoZaglavlje(Qt::Vertical, grid.get()));
+  grid->setModel(&model);
+  grid->setFont(font);
+  grid->resize(500, 300);
+  grid->show();
+  return grid;
+}
+
+/// Qt's own header of that side over the grid's model, as the grid's stands.
+std::unique_ptr<QHeaderView> obicnoZaglavlje(const QHeaderView& zaglavlje) {
+  auto svez = std::make_unique<QHeaderView>(zaglavlje.orientation());
+  svez->setFont(zaglavlje.font());
+  svez->setSortIndicatorShown(zaglavlje.isSortIndicatorShown());
+  svez->setModel(zaglavlje.model());
+  for (int i = 0; i < svez->count(); ++i) svez->setSectionHidden(i, zaglavlje.isSectionHidden(i));
+  return svez;
+}
+
+/// The sections whose own size is compared: all of a few, else both ends
+/// and the middle.
+std::vector<int> uporedjeneSekcije(int broj) {
+  std::vector<int> sekcije;
+  for (int i = 0; i < broj; ++i)
+    if (broj <= 300 || i < 120 || i >= broj - 120 || (i >= broj / 2 - 30 && i < broj / 2 + 30)) sekcije.push_back(i);
+  return sekcije;
+}
+
+class MerenjeZaglavlja : public ::testing::TestWithParam<Merenje> {};
+
+TEST_P(MerenjeZaglavlja, SizesAreThoseQtsHeaderWeighsAnew) {
+  const Merenje& m = GetParam();
+  QStandardItemModel model(m.redova, kKolona);
+  const QStringList naslovi{QStringLiteral("Radnik"),        QStringLiteral("Ime Radnika"), kVisok,
+                            QStringLiteral("Bruto\nZarada"), QStringLiteral("0,00"),        QStringLiteral("Staz %")};
+  for (int c = 0; c < kKolona; ++c) naslov(model, c, naslovi[c]);
+  QFont drugi(QStringLiteral("DejaVu Serif"), m.tacaka + 5);
+  drugi.setItalic(true);
+  const auto pre = gridSaZaglavljima(model, drugi);
+  pre->horizontalHeader()->sizeHint();
+  pre->verticalHeader()->sizeHint();
+
+  const auto grid = gridSaZaglavljima(model, QFont(QString::fromLatin1(m.porodica), m.tacaka));
+  if (m.promena) m.promena(model, *grid);
+  QApplication::processEvents();
+  for (const QHeaderView* zaglavlje : {grid->horizontalHeader(), grid->verticalHeader()}) {
+    SCOPED_TRACE(zaglavlje->orientation() == Qt::Horizontal ? "captions" : "line numbers");
+    const auto svez = obicnoZaglavlje(*zaglavlje);
+    EXPECT_EQ(zaglavlje->sizeHint(), svez->sizeHint());
+    std::vector<int> dobijeno;
+    std::vector<int> ocekivano;
+    for (const int i : uporedjeneSekcije(zaglavlje->count())) {
+      dobijeno.push_back(zaglavlje->sectionSizeHint(i));
+      ocekivano.push_back(svez->sectionSizeHint(i));
+    }
+    EXPECT_EQ(dobijeno, ocekivano);
+  }
+}
+
+// Hides the columns and lines the fitting and the filter leave out.
+void sakrij(QStandardItemModel& model, QTableView& grid) {
+  grid.setColumnHidden(2, true);
+  grid.setColumnHidden(0, true);
+  for (int r = 0; r < model.rowCount(); r += 3) grid.setRowHidden(r, true);
+}
+
+INSTANTIATE_TEST_SUITE_P(Slucajevi, MerenjeZaglavlja,
+                         ::testing::Values(Merenje{"NineLines", "DejaVu Sans", 9, 9, nullptr},
+                                           Merenje{"TenLines", "DejaVu Sans", 9, 10, nullptr},
+                                           Merenje{"LinesUpTo99999", "DejaVu Sans", 9, 99999, nullptr},
+                                           Merenje{"LinesUpTo100000", "DejaVu Sans", 9, 100000, nullptr},
+                                           Merenje{"SerifLarge", "DejaVu Serif", 16, 1000, nullptr},
+                                           Merenje{"MonoSmall", "DejaVu Sans Mono", 7, 100000, nullptr},
+                                           Merenje{"MathFont", "DejaVu Math TeX Gyre", 11, 12345, nullptr},
+                                           Merenje{"FontNotInstalled", "Tahoma", 10, 10000, nullptr},
+                                           Merenje{"HiddenColumnsAndFilteredLines", "DejaVu Sans", 10, 1000, sakrij},
+                                           Merenje{"SortMark", "DejaVu Sans", 10, 100,
+                                                   [](QStandardItemModel&, QTableView& g) {
+                                                     g.horizontalHeader()->setSortIndicatorShown(true);
+                                                     g.verticalHeader()->setSortIndicatorShown(true);
+                                                   }},
+                                           Merenje{"CaptionsAndNumbersOfTheirOwn", "DejaVu Sans", 10, 200,
+                                                   [](QStandardItemModel& model, QTableView&) {
+                                                     QFont velika(QStringLiteral("DejaVu Sans"), 20);
+                                                     model.setHeaderData(1, Qt::Horizontal, velika, Qt::FontRole);
+                                                     QPixmap ikona(24, 24);
+                                                     ikona.fill(Qt::red);
+                                                     model.setHeaderData(3, Qt::Horizontal, ikona, Qt::DecorationRole);
+                                                     model.setHeaderData(5, Qt::Vertical, QStringLiteral("Zbir\nsvih"));
+                                                     model.setHeaderData(7, Qt::Vertical, QSize(90, 40),
+                                                                         Qt::SizeHintRole);
+                                                   }}),
+                         [](const ::testing::TestParamInfo<Merenje>& i) { return i.param.ime; });
 
 }  // namespace
 }  // namespace orsek

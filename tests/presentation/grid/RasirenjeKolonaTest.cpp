@@ -161,6 +161,17 @@ TEST_P(RasirenjeKolona, EveryColumnGetsTheWidthOfItsWidestShownText) {
       {"read in pages", true, {}, "", {}},
       {"read in pages, sorted by name", true, {}, "", sortirajPoImenu},
       {"captions hidden", false, {}, "", [](TabelaProxy&, QTableView& g) { g.horizontalHeader()->hide(); }},
+      // What the grid measured in one font stands for nothing in another.
+      {"a larger font after the grid was widened in its own",
+       false,
+       {},
+       "",
+       [](TabelaProxy&, QTableView& g) {
+         GridRasiriKolone(g);
+         QFont veca = g.font();
+         veca.setPointSize(veca.pointSize() + 6);
+         g.setFont(veca);
+       }},
       {"the model shown without the proxy", false, {}, "", bezProxyja},
       {"the model shown without the proxy, with the new-row line",
        false,
