@@ -135,9 +135,13 @@ TEST_P(VirmaniNaDemou, OrdersOfTheLastRunAddUpToTheRecapitulationAndTheNetAndGoT
   EXPECT_EQ(jedna(QStringLiteral("SELECT COUNT(*) FROM Virman WHERE sifra1 = '151'")).toInt(), linija)
       << "every demo employee is paid into an own account";
   EXPECT_EQ(prozor->rs().recordCount(), jedna(QStringLiteral("SELECT COUNT(*) FROM Virman")).toInt());
-  // The orders' columns, the date among them, show their captions and values whole.
+  // The orders' columns, the date among them, show their captions and values
+  // whole once the user opens the grid's pane (the window opens on the detail).
   auto* grid = prozor->findChild<QTableView*>(QStringLiteral("grid"));
   ASSERT_NE(grid, nullptr);
+  QTabBar* trake = prozor->findChild<QTabWidget*>(QStringLiteral("tbsOpcije"))->tabBar();
+  QTest::mouseClick(trake, Qt::LeftButton, {}, trake->tabRect(0).center());
+  ASSERT_EQ(trake->currentIndex(), 0);
   EXPECT_EQ(SeceneKolone(*grid), QStringList());
 
   // The e-banking file of these orders, from a sample pattern.
