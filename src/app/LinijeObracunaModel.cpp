@@ -1024,7 +1024,7 @@ void LinijeObracunaModel::prepisiLiniju(int red, const Recordset& linija) {
   for (Blok& b : m_blokovi) {
     if (m < b.prvi || m >= b.prvi + static_cast<int>(b.mesta.size())) continue;
     const int i = b.mesta[static_cast<size_t>(m - b.prvi)];
-    Recordset& redovi = b.izOtvaranja ? m_oblik : b.redovi;
+    Recordset& redovi = redoviBloka(b);
     if (i < 0 || !redovi.moveTo(i)) return;
     // The first field is the line's code under a name of its own.
     for (int polje = 1; polje < redovi.fieldCount(); ++polje)

@@ -230,6 +230,7 @@ class LinijeObracunaModel : public QAbstractTableModel {
   };
   /// The lines block `b` shows.
   const Recordset& redoviBloka(const Blok& b) const { return b.izOtvaranja ? m_oblik : b.redovi; }
+  Recordset& redoviBloka(Blok& b) { return b.izOtvaranja ? m_oblik : b.redovi; }
 
   /// The fields of every reading: the whole lines once read, else the grid's
   /// columns as the blocks have them.
