@@ -10,6 +10,7 @@ top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-qpa-plugins libgl-dev
           libqt6sql6-sqlite libqt6sql6-psql libqt6sql6-odbc libsodium-dev libsqlite3-dev libpq-dev libxlsxwriter-dev libzip-dev
+          libfontconfig-dev
           fonts-dejavu-core postgresql-client qt6-translations-l10n)
 if [ "$profile" != run ]; then
   packages+=(libgtest-dev libgmock-dev postgresql libsqliteodbc poppler-utils libreoffice-calc-nogui libxml2-utils)

@@ -2,6 +2,7 @@
 
 #include "app/PitanjaGlavnogProzora.h"
 #include "app/PopravkaNaPokretanju.h"
+#include "app/PripremaFontova.h"
 #include "app/StilPrograma.h"
 #include "app/frmMain.h"
 #include "app/frmSplash.h"
@@ -559,6 +560,9 @@ int Main(int& argc, char** argv, const ProzoriPokretanja& prozori) {
                  "  xvfb-run -a ./run.sh\n");
     return 2;
   }
+  // The fonts' configuration loads while the application is made; the splash
+  // draws the first text.
+  PripremaFontova fontovi;
   QApplication app(argc, argv);
   QApplication::setStyle(new StilPrograma);
   QApplication::setApplicationName(programTitle());
@@ -570,6 +574,7 @@ int Main(int& argc, char** argv, const ProzoriPokretanja& prozori) {
   // The windows, connections and recordsets go before the application object,
   // whichever way the program ends.
   const auto oslobodi = qScopeGuard(OslobodiGlobalno);
+  fontovi.sacekaj();
   if (!Pokreni(prozori)) return kKodPrekinutogPokretanja;
   return QApplication::exec();
 }
