@@ -35,6 +35,9 @@ class PoredakRedova : public QAbstractProxyModel {
   /// The model's row at each place shown; empty while every row stands at
   /// its own place.
   const std::vector<int>& redosled() const { return m_redosled; }
+  /// The model below while every row stands at its own place (row n here is
+  /// row n there, and so is every column), else null.
+  const QAbstractItemModel* istiRedovi() const { return m_drzi ? nullptr : sourceModel(); }
 
   QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
   QModelIndex parent(const QModelIndex& child) const override;

@@ -131,6 +131,7 @@ TEST(PoredakRedova, KeepsTheOrderASortingProxyKeepsAsTheRowsChange) {
     k.uradi();
     EXPECT_EQ(redosled(poredak), redosled(uzor));
     EXPECT_EQ(poredak.redosled().empty(), k.sopstveni);
+    EXPECT_EQ(poredak.istiRedovi() == &model, k.sopstveni) << "the model below stands for the layer in its own order";
     EXPECT_EQ(rasporedPoretka.count(), rasporedUzora.count());
     EXPECT_EQ(redIzvora(poredak, tekuci), redIzvora(uzor, tekuciUzora));
     EXPECT_EQ(redIzvora(poredak, izabran), redIzvora(uzor, izabranUzora));

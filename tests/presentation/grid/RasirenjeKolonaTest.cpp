@@ -4,6 +4,7 @@
 #include "foundation/SqlTipovi.h"
 #include "foundation/Statement.h"
 #include "foundation/Transaction.h"
+#include "presentation/grid/PoredakRedova.h"
 #include "presentation/grid/TabelaModel.h"
 #include "presentation/grid/TabelaProxy.h"
 #include "presentation/grid/UslovFiltera.h"
@@ -39,6 +40,18 @@ class DelegatKoda : public QStyledItemDelegate {
 class DelegatBoje : public QStyledItemDelegate {
  public:
   using QStyledItemDelegate::QStyledItemDelegate;
+};
+
+/// Sorts the rows by their cells' texts, as the lines' grid sorts its own.
+class PoredakTeksta : public PoredakRedova {
+ public:
+  using PoredakRedova::PoredakRedova;
+
+ protected:
+  bool manji(int levo, int desno) const override { return tekst(levo) < tekst(desno); }
+
+ private:
+  QString tekst(int red) const { return sourceModel()->index(red, sortColumn()).data().toString(); }
 };
 
 // More rows than the grid weighs (2,000): the widest name stands past them in
@@ -152,6 +165,17 @@ TEST_P(RasirenjeKolona, EveryColumnGetsTheWidthOfItsWidestShownText) {
     g.setColumnHidden(7, true);
     g.setColumnWidth(8, 0);
   };
+  // The grid shows the model under a sorting layer, sorted by `kolona` (-1: in the model's own order).
+  const auto podPoretkom = [](int kolona) {
+    return [kolona](TabelaProxy& p, QTableView& g) {
+      auto* poredak = new PoredakTeksta(&g);
+      poredak->setSourceModel(p.sourceModel());
+      g.setModel(poredak);
+      g.setColumnHidden(7, true);
+      g.setColumnWidth(8, 0);
+      if (kolona >= 0) poredak->sort(kolona, Qt::DescendingOrder);
+    };
+  };
   const Slucaj slucajevi[] = {
       {"rows as the model has them", false, {}, "", {}},
       {"sorted by name, descending", false, {}, "", sortirajPoImenu},
@@ -173,6 +197,8 @@ TEST_P(RasirenjeKolona, EveryColumnGetsTheWidthOfItsWidestShownText) {
          g.setFont(veca);
        }},
       {"the model shown without the proxy", false, {}, "", bezProxyja},
+      {"under a sorting layer, rows as the model has them", false, {}, "", podPoretkom(-1)},
+      {"under a sorting layer, sorted by name", false, {}, "", podPoretkom(1)},
       {"the model shown without the proxy, with the new-row line",
        false,
        {true, true, false},
