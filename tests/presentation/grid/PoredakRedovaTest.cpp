@@ -1,3 +1,4 @@
+#include "PoredakPoVrednosti.h"
 #include "presentation/grid/PoredakRedova.h"
 
 #include <QAbstractItemModelTester>
@@ -46,16 +47,7 @@ class Brojevi : public QStandardItemModel {
 };
 
 /// Sorts by the numbers, as a QSortFilterProxyModel compares them.
-class PoredakBrojeva : public PoredakRedova {
- public:
-  using PoredakRedova::PoredakRedova;
-
- protected:
-  bool manji(int levo, int desno) const override { return vrednost(levo) < vrednost(desno); }
-
- private:
-  int vrednost(int red) const { return sourceModel()->index(red, sortColumn()).data().toInt(); }
-};
+using PoredakBrojeva = test::PoredakPoVrednosti<int>;
 
 /// The model's row at each place a layer shows.
 std::vector<int> redosled(const QAbstractProxyModel& sloj) {

@@ -1,10 +1,10 @@
+#include "PoredakPoVrednosti.h"
 #include "SirineKolonaPomoc.h"
 #include "foundation/Money.h"
 #include "foundation/Recordset.h"
 #include "foundation/SqlTipovi.h"
 #include "foundation/Statement.h"
 #include "foundation/Transaction.h"
-#include "presentation/grid/PoredakRedova.h"
 #include "presentation/grid/TabelaModel.h"
 #include "presentation/grid/TabelaProxy.h"
 #include "presentation/grid/UslovFiltera.h"
@@ -40,18 +40,6 @@ class DelegatKoda : public QStyledItemDelegate {
 class DelegatBoje : public QStyledItemDelegate {
  public:
   using QStyledItemDelegate::QStyledItemDelegate;
-};
-
-/// Sorts the rows by their cells' texts, as the lines' grid sorts its own.
-class PoredakTeksta : public PoredakRedova {
- public:
-  using PoredakRedova::PoredakRedova;
-
- protected:
-  bool manji(int levo, int desno) const override { return tekst(levo) < tekst(desno); }
-
- private:
-  QString tekst(int red) const { return sourceModel()->index(red, sortColumn()).data().toString(); }
 };
 
 // More rows than the grid weighs (2,000): the widest name stands past them in
@@ -168,7 +156,7 @@ TEST_P(RasirenjeKolona, EveryColumnGetsTheWidthOfItsWidestShownText) {
   // The grid shows the model under a sorting layer, sorted by `kolona` (-1: in the model's own order).
   const auto podPoretkom = [](int kolona) {
     return [kolona](TabelaProxy& p, QTableView& g) {
-      auto* poredak = new PoredakTeksta(&g);
+      auto* poredak = new test::PoredakPoVrednosti<QString>(&g);
       poredak->setSourceModel(p.sourceModel());
       g.setModel(poredak);
       g.setColumnHidden(7, true);
