@@ -44,6 +44,9 @@ class PoredakRedova : public QAbstractProxyModel {
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
   bool hasChildren(const QModelIndex& parent = {}) const override;
+  /// The model's own captions: of its columns always, of its rows while
+  /// they stand at their own places; else those of the row shown there.
+  QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
   QModelIndex mapToSource(const QModelIndex& prikazan) const override;
   QModelIndex mapFromSource(const QModelIndex& izvor) const override;
 

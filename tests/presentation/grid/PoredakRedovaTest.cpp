@@ -128,6 +128,11 @@ TEST(PoredakRedova, KeepsTheOrderASortingProxyKeepsAsTheRowsChange) {
     EXPECT_EQ(redIzvora(poredak, tekuci), redIzvora(uzor, tekuciUzora));
     EXPECT_EQ(redIzvora(poredak, izabran), redIzvora(uzor, izabranUzora));
     EXPECT_EQ(tekuci.column(), tekuciUzora.column());
+    for (const Qt::Orientation strana : {Qt::Horizontal, Qt::Vertical}) {
+      const int broj = strana == Qt::Horizontal ? uzor.columnCount() : uzor.rowCount();
+      for (int s = 0; s < broj; ++s)
+        EXPECT_EQ(poredak.headerData(s, strana), uzor.headerData(s, strana)) << "the caption of section " << s;
+    }
   }
 }
 
