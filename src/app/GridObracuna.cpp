@@ -410,7 +410,15 @@ QTableView* GridObracuna::napraviDeo(const QString& ime, const QString& naslov, 
   brojevi->setSectionsClickable(true);
   brojevi->setHighlightSections(true);
   deo->setVerticalHeader(brojevi);
+  // A view weighs its captions each time its columns change, unless they
+  // are hidden: hidden while the part takes the lines' columns and hides
+  // the other part's, only the part's own captions are ever weighed.
+  deo->horizontalHeader()->hide();
   deo->setModel(m_poredak);
+  const auto& kolone = KoloneLinija();
+  for (int c = 0; c < static_cast<int>(kolone.size()); ++c)
+    deo->setColumnHidden(c, !uDelu(kolone[static_cast<size_t>(c)].deo, prvi));
+  deo->horizontalHeader()->show();
   // The table menu on the right button, on whichever part was clicked.
   DajMeniTabela(*deo, m_pitanja);
   deo->setSelectionBehavior(QAbstractItemView::SelectItems);
@@ -431,12 +439,7 @@ QTableView* GridObracuna::napraviDeo(const QString& ime, const QString& naslov, 
   zbirovi->verticalHeader()->setVisible(prvi);
   if (!prvi) deo->verticalHeader()->hide();
 
-  const auto& kolone = KoloneLinija();
-  for (int c = 0; c < static_cast<int>(kolone.size()); ++c) {
-    const bool vidljiva = uDelu(kolone[static_cast<size_t>(c)].deo, prvi);
-    deo->setColumnHidden(c, !vidljiva);
-    zbirovi->setColumnHidden(c, !vidljiva);
-  }
+  for (int c = 0; c < static_cast<int>(kolone.size()); ++c) zbirovi->setColumnHidden(c, deo->isColumnHidden(c));
   connect(deo->verticalHeader(), &QHeaderView::geometriesChanged, zbirovi,
           [deo, zbirovi] { zbirovi->verticalHeader()->setFixedWidth(deo->verticalHeader()->width()); });
   for (int c = 0; c < static_cast<int>(kolone.size()); ++c) zbirovi->setColumnWidth(c, deo->columnWidth(c));

@@ -172,6 +172,15 @@ bool PoredakRedova::hasChildren(const QModelIndex& parent) const {
   return !parent.isValid() && rowCount() > 0 && columnCount() > 0;
 }
 
+QVariant PoredakRedova::headerData(int section, Qt::Orientation orientation, int role) const {
+  // A header asks for every role of every section it weighs or paints:
+  // where the section is the model's own, it is asked without an index and
+  // its mapping.
+  if (sourceModel() != nullptr && (orientation == Qt::Horizontal || !m_drzi))
+    return sourceModel()->headerData(section, orientation, role);
+  return QAbstractProxyModel::headerData(section, orientation, role);
+}
+
 QModelIndex PoredakRedova::mapToSource(const QModelIndex& prikazan) const {
   if (!prikazan.isValid() || prikazan.model() != this || sourceModel() == nullptr) return {};
   return sourceModel()->index(redNaMestu(prikazan.row()), prikazan.column());

@@ -35,12 +35,18 @@ class PoredakRedova : public QAbstractProxyModel {
   /// The model's row at each place shown; empty while every row stands at
   /// its own place.
   const std::vector<int>& redosled() const { return m_redosled; }
+  /// The model below while every row stands at its own place (row n here is
+  /// row n there, and so is every column), else null.
+  const QAbstractItemModel* istiRedovi() const { return m_drzi ? nullptr : sourceModel(); }
 
   QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
   QModelIndex parent(const QModelIndex& child) const override;
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
   bool hasChildren(const QModelIndex& parent = {}) const override;
+  /// The model's own captions: of its columns always, of its rows while
+  /// they stand at their own places; else those of the row shown there.
+  QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
   QModelIndex mapToSource(const QModelIndex& prikazan) const override;
   QModelIndex mapFromSource(const QModelIndex& izvor) const override;
 

@@ -563,6 +563,11 @@ void GridRasiriKolone(QTableView& grid, int prviRed, int redova) {
     const auto* proxy = qobject_cast<const TabelaProxy*>(&m);
     tabela = proxy != nullptr ? proxy->istiRedovi() : qobject_cast<const TabelaModel*>(&m);
   }
+  // Under a sorting layer that leaves the rows where they stand, the cells
+  // are read from the model below, without the layer's index and mapping.
+  const QAbstractItemModel* celije = &m;
+  if (const auto* poredak = qobject_cast<const PoredakRedova*>(&m); poredak != nullptr && poredak->istiRedovi())
+    celije = poredak->istiRedovi();
   NajsiriTekstovi najsiri;
   for (int c = 0; c < m.columnCount(); ++c) {
     if (grid.isColumnHidden(c) || grid.columnWidth(c) == 0) continue;
@@ -583,7 +588,7 @@ void GridRasiriKolone(QTableView& grid, int prviRed, int redova) {
       });
     } else {
       for (int r = prvi; r < kraj; ++r) {
-        const QVariant v = m.index(r, c).data(Qt::DisplayRole);
+        const QVariant v = celije->index(r, c).data(Qt::DisplayRole);
         if (!v.isNull()) ponudi(delegat.izVrednosti(v));
       }
     }

@@ -1,3 +1,4 @@
+#include "PoredakPoVrednosti.h"
 #include "presentation/grid/PoredakRedova.h"
 
 #include <QAbstractItemModelTester>
@@ -46,16 +47,7 @@ class Brojevi : public QStandardItemModel {
 };
 
 /// Sorts by the numbers, as a QSortFilterProxyModel compares them.
-class PoredakBrojeva : public PoredakRedova {
- public:
-  using PoredakRedova::PoredakRedova;
-
- protected:
-  bool manji(int levo, int desno) const override { return vrednost(levo) < vrednost(desno); }
-
- private:
-  int vrednost(int red) const { return sourceModel()->index(red, sortColumn()).data().toInt(); }
-};
+using PoredakBrojeva = test::PoredakPoVrednosti<int>;
 
 /// The model's row at each place a layer shows.
 std::vector<int> redosled(const QAbstractProxyModel& sloj) {
@@ -131,10 +123,16 @@ TEST(PoredakRedova, KeepsTheOrderASortingProxyKeepsAsTheRowsChange) {
     k.uradi();
     EXPECT_EQ(redosled(poredak), redosled(uzor));
     EXPECT_EQ(poredak.redosled().empty(), k.sopstveni);
+    EXPECT_EQ(poredak.istiRedovi() == &model, k.sopstveni) << "the model below stands for the layer in its own order";
     EXPECT_EQ(rasporedPoretka.count(), rasporedUzora.count());
     EXPECT_EQ(redIzvora(poredak, tekuci), redIzvora(uzor, tekuciUzora));
     EXPECT_EQ(redIzvora(poredak, izabran), redIzvora(uzor, izabranUzora));
     EXPECT_EQ(tekuci.column(), tekuciUzora.column());
+    for (const Qt::Orientation strana : {Qt::Horizontal, Qt::Vertical}) {
+      const int broj = strana == Qt::Horizontal ? uzor.columnCount() : uzor.rowCount();
+      for (int s = 0; s < broj; ++s)
+        EXPECT_EQ(poredak.headerData(s, strana), uzor.headerData(s, strana)) << "the caption of section " << s;
+    }
   }
 }
 

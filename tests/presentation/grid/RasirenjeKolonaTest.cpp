@@ -1,3 +1,4 @@
+#include "PoredakPoVrednosti.h"
 #include "SirineKolonaPomoc.h"
 #include "foundation/Money.h"
 #include "foundation/Recordset.h"
@@ -152,6 +153,17 @@ TEST_P(RasirenjeKolona, EveryColumnGetsTheWidthOfItsWidestShownText) {
     g.setColumnHidden(7, true);
     g.setColumnWidth(8, 0);
   };
+  // The grid shows the model under a sorting layer, sorted by `kolona` (-1: in the model's own order).
+  const auto podPoretkom = [](int kolona) {
+    return [kolona](TabelaProxy& p, QTableView& g) {
+      auto* poredak = new test::PoredakPoVrednosti<QString>(&g);
+      poredak->setSourceModel(p.sourceModel());
+      g.setModel(poredak);
+      g.setColumnHidden(7, true);
+      g.setColumnWidth(8, 0);
+      if (kolona >= 0) poredak->sort(kolona, Qt::DescendingOrder);
+    };
+  };
   const Slucaj slucajevi[] = {
       {"rows as the model has them", false, {}, "", {}},
       {"sorted by name, descending", false, {}, "", sortirajPoImenu},
@@ -173,6 +185,8 @@ TEST_P(RasirenjeKolona, EveryColumnGetsTheWidthOfItsWidestShownText) {
          g.setFont(veca);
        }},
       {"the model shown without the proxy", false, {}, "", bezProxyja},
+      {"under a sorting layer, rows as the model has them", false, {}, "", podPoretkom(-1)},
+      {"under a sorting layer, sorted by name", false, {}, "", podPoretkom(1)},
       {"the model shown without the proxy, with the new-row line",
        false,
        {true, true, false},
