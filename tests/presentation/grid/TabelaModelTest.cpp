@@ -37,10 +37,12 @@ TEST_P(TabelaModel_, CodesKeptAsDigitsAndTruthValuesShowAsTheirValues) {
   };
   int sifra = 0;
   for (const auto& s : slucajevi) {
-    const QString kod = s.kod == nullptr ? QStringLiteral("NULL") : QStringLiteral("'%1'").arg(QString::fromUtf8(s.kod));
-    const QString aktivan = s.aktivan == nullptr ? QStringLiteral("NULL")
-                                                 : LogickaVrednostSql(kind(), qstrcmp(s.aktivan, "true") == 0);
-    ASSERT_TRUE(db().execute(QStringLiteral("INSERT INTO Sifre VALUES ('%1', %2, %3, 7)").arg(++sifra).arg(kod, aktivan)))
+    const QString kod =
+        s.kod == nullptr ? QStringLiteral("NULL") : QStringLiteral("'%1'").arg(QString::fromUtf8(s.kod));
+    const QString aktivan =
+        s.aktivan == nullptr ? QStringLiteral("NULL") : LogickaVrednostSql(kind(), qstrcmp(s.aktivan, "true") == 0);
+    ASSERT_TRUE(
+        db().execute(QStringLiteral("INSERT INTO Sifre VALUES ('%1', %2, %3, 7)").arg(++sifra).arg(kod, aktivan)))
         << db().lastErrorText().toStdString();
   }
   Recordset rs;
