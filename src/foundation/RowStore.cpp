@@ -276,6 +276,15 @@ void RowStore::set(int row, int column, const QVariant& value) {
 
 namespace {
 
+// The characters of `text` made `size` long, for a text read into it. Its
+// memory is kept when no one else holds it: resize() only when the length
+// changes or the text is shared, since a column's texts are often all of one
+// length (codes, personal numbers, accounts).
+char16_t* writableText(QString& text, qsizetype size) {
+  if (text.size() != size || !text.isDetached()) text.resize(size);
+  return reinterpret_cast<char16_t*>(text.data());
+}
+
 // Whether every byte of a text is ASCII: eight bytes at a time, then the rest.
 bool plainAscii(const char* text, qsizetype size) {
   constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
@@ -498,9 +507,7 @@ bool RowStore::pooledText(int row, int column, QString& text) const {
   const std::uint64_t cell = cellAt(row, column);
   const auto size = static_cast<qsizetype>(cell & kPooledSize);
   if (size == 0) return false;
-  // resize() keeps the memory when the text is not shared and large enough.
-  text.resize(size);
-  char16_t* cilj = reinterpret_cast<char16_t*>(text.data());
+  char16_t* cilj = writableText(text, size);
   if (kind == Kind::Pooled) {
     std::memcpy(cilj, pooled(cell >> 8), static_cast<size_t>(size) * sizeof(char16_t));
   } else {
@@ -656,9 +663,7 @@ bool RowStore::digitsText(int row, int column, QString& text) const {
   if (!isDecimal(kind)) return false;
   char digits[24];
   const int at = decimalChars(kind, cellAt(row, column), digits);
-  // resize() keeps the memory when the text is not shared and large enough.
-  text.resize(static_cast<qsizetype>(sizeof digits) - at);
-  std::copy(digits + at, digits + sizeof digits, reinterpret_cast<char16_t*>(text.data()));
+  std::copy(digits + at, digits + sizeof digits, writableText(text, static_cast<qsizetype>(sizeof digits) - at));
   return true;
 }
 
