@@ -260,17 +260,34 @@ QString FormatPrograma::broj(double vrednost, int decimala) {
 }
 
 QString FormatPrograma::datum(QDate dan) {
-  if (!dan.isValid()) return {};
-  const int godina = dan.year();
-  if (godina < 1 || godina > 9999) return dan.toString(QStringLiteral("dd.MM.yyyy"));
-  char16_t znaci[10];
-  dveCifre(znaci, static_cast<std::uint32_t>(dan.day()));
+  QString tekst;
+  datum(dan, tekst);
+  return tekst;
+}
+
+void FormatPrograma::datum(QDate dan, QString& tekst) {
+  if (!dan.isValid()) {
+    tekst = QString();
+    return;
+  }
+  // The day, month and year worked out of the day's number once, not once each.
+  int godina = 0;
+  int mesec = 0;
+  int danUMesecu = 0;
+  dan.getDate(&godina, &mesec, &danUMesecu);
+  if (godina < 1 || godina > 9999) {
+    tekst = dan.toString(QStringLiteral("dd.MM.yyyy"));
+    return;
+  }
+  // resize() keeps the memory when the text is not shared and large enough.
+  tekst.resize(10);
+  auto* znaci = reinterpret_cast<char16_t*>(tekst.data());
+  dveCifre(znaci, static_cast<std::uint32_t>(danUMesecu));
   znaci[2] = u'.';
-  dveCifre(znaci + 3, static_cast<std::uint32_t>(dan.month()));
+  dveCifre(znaci + 3, static_cast<std::uint32_t>(mesec));
   znaci[5] = u'.';
   dveCifre(znaci + 6, static_cast<std::uint32_t>(godina / 100));
   dveCifre(znaci + 8, static_cast<std::uint32_t>(godina % 100));
-  return QString(reinterpret_cast<const QChar*>(znaci), 10);
 }
 
 QString FormatPrograma::datumVreme(const QDateTime& trenutak) {

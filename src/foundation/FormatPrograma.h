@@ -50,6 +50,9 @@ class FormatPrograma {
   static QString broj(double broj, int decimala);
   /// A day as "dd.MM.yyyy"; empty text for an invalid date.
   static QString datum(QDate dan);
+  /// The same text written into `tekst`, whose memory is reused when no one
+  /// else holds it.
+  static void datum(QDate dan, QString& tekst);
   /// "dd.MM.yyyy HH:mm", or the day alone when the time is midnight.
   static QString datumVreme(const QDateTime& trenutak);
   /// "Da" or "Ne": a yes/no field never shows as "true" or "false".

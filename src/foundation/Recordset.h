@@ -147,6 +147,13 @@ class Recordset {
   /// gives; false when the value is kept otherwise (a null, an empty or a
   /// long text, a number) or is being edited.
   bool textAt(int position, int column, QString& text) const;
+  /// A text kept as the digits of a decimal number (a code such as "510"),
+  /// as textAt() writes a text; false for any other value.
+  bool digitsTextAt(int position, int column, QString& text) const;
+  /// A truth value of a row of the view by its position, as valueAt() gives
+  /// it, without the variant; nullopt when it is kept otherwise or is being
+  /// edited.
+  std::optional<bool> truthAt(int position, int column) const;
   QString text(QStringView field) const;
   /// The amount in a field; zero for null or non-numeric values.
   Money money(QStringView field) const;

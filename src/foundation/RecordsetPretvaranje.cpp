@@ -110,6 +110,18 @@ bool Recordset::textAt(int position, int column, QString& text) const {
   return storedAt(position, column, row) && m_store.pooledText(row, column, text);
 }
 
+bool Recordset::digitsTextAt(int position, int column, QString& text) const {
+  int row = 0;
+  return storedAt(position, column, row) && m_store.digitsText(row, column, text);
+}
+
+std::optional<bool> Recordset::truthAt(int position, int column) const {
+  int row = 0;
+  bool value = false;
+  if (!storedAt(position, column, row) || !m_store.truth(row, column, value)) return std::nullopt;
+  return value;
+}
+
 QString Recordset::text(QStringView field) const {
   return value(field).toString();
 }

@@ -164,6 +164,7 @@ void RowStore::reset(int columns) {
   m_others.clear();
   m_pool.clear();
   m_shared.clear();
+  m_sharedValues.clear();
 }
 
 void RowStore::reserve(int rows) {
@@ -274,6 +275,15 @@ void RowStore::set(int row, int column, const QVariant& value) {
 }
 
 namespace {
+
+// The characters of `text` made `size` long, for a text read into it. Its
+// memory is kept when no one else holds it: resize() only when the length
+// changes or the text is shared, since a column's texts are often all of one
+// length (codes, personal numbers, accounts).
+char16_t* writableText(QString& text, qsizetype size) {
+  if (text.size() != size || !text.isDetached()) text.resize(size);
+  return reinterpret_cast<char16_t*>(text.data());
+}
 
 // Whether every byte of a text is ASCII: eight bytes at a time, then the rest.
 bool plainAscii(const char* text, qsizetype size) {
@@ -429,24 +439,39 @@ void RowStore::setNull(int row, int column, QMetaType type) {
 
 int RowStore::keepShared(const QVariant& value) {
   // A date keeps its day and time beside it, for dayAndTime().
-  Shared shared{procitanTrenutak(value), {}, {}};
+  Shared shared{{}, {}, kDay};
   if (!value.isNull() && value.metaType().id() == QMetaType::QDate) {
     shared.day = *static_cast<const QDate*>(value.constData());
     shared.time = QTime(0, 0);
-  } else if (!value.isNull() && value.metaType().id() == QMetaType::QDateTime) {
-    const auto* dt = static_cast<const QDateTime*>(shared.value.constData());
-    if (dt->isValid()) {
-      shared.day = dt->date();
-      shared.time = dt->time();
+  } else {
+    const QVariant kept = procitanTrenutak(value);
+    if (!value.isNull() && value.metaType().id() == QMetaType::QDateTime) {
+      const auto* dt = static_cast<const QDateTime*>(kept.constData());
+      if (dt->isValid()) {
+        shared.day = dt->date();
+        shared.time = dt->time();
+      }
     }
+    shared.value = static_cast<int>(m_sharedValues.size());
+    m_sharedValues.push_back(kept);
   }
   m_shared.push_back(shared);
   return static_cast<int>(m_shared.size()) - 1;
 }
 
 int RowStore::keepLocalDateTime(QDate day, QTime time) {
-  m_shared.push_back({QVariant(), day, time});
+  m_shared.push_back({day, time, kNotMade});
   return static_cast<int>(m_shared.size()) - 1;
+}
+
+QVariant RowStore::sharedValue(const Shared& shared) const {
+  if (shared.value == kDay) return QVariant(shared.day);
+  if (shared.value == kNotMade) {
+    if (!shared.day.isValid()) return {};
+    shared.value = static_cast<int>(m_sharedValues.size());
+    m_sharedValues.push_back(LokalniTrenutak(shared.day, shared.time));
+  }
+  return m_sharedValues[static_cast<size_t>(shared.value)];
 }
 
 bool RowStore::decimal(int row, int column, qint64& digits, int& decimals) const {
@@ -482,9 +507,7 @@ bool RowStore::pooledText(int row, int column, QString& text) const {
   const std::uint64_t cell = cellAt(row, column);
   const auto size = static_cast<qsizetype>(cell & kPooledSize);
   if (size == 0) return false;
-  // resize() keeps the memory when the text is not shared and large enough.
-  text.resize(size);
-  char16_t* cilj = reinterpret_cast<char16_t*>(text.data());
+  char16_t* cilj = writableText(text, size);
   if (kind == Kind::Pooled) {
     std::memcpy(cilj, pooled(cell >> 8), static_cast<size_t>(size) * sizeof(char16_t));
   } else {
@@ -572,11 +595,8 @@ QVariant RowStore::value(int row, int column) const {
       const qsizetype size = static_cast<qsizetype>(cell & kPooledSize);
       return QVariant(QString::fromLatin1(size == 0 ? "" : reinterpret_cast<const char*>(pooled(cell >> 8)), size));
     }
-    case Kind::Shared: {
-      const Shared& shared = m_shared[cell];
-      if (!shared.value.isValid() && shared.day.isValid()) shared.value = LokalniTrenutak(shared.day, shared.time);
-      return shared.value;
-    }
+    case Kind::Shared:
+      return sharedValue(m_shared[cell]);
     default:
       return {};
   }
@@ -617,11 +637,10 @@ bool RowStore::keepDecimal(const Char* c, qsizetype size, Kind& kind, CellRef ce
   return true;
 }
 
-QString RowStore::decimalText(Kind kind, std::uint64_t cell) {
+int RowStore::decimalChars(Kind kind, std::uint64_t cell, char (&text)[24]) {
   const int decimals = static_cast<int>(kind) - static_cast<int>(Kind::Decimal);
   const auto number = static_cast<qint64>(cell);
   std::uint64_t rest = number < 0 ? static_cast<std::uint64_t>(-number) : static_cast<std::uint64_t>(number);
-  char text[24];
   int at = sizeof text;
   for (int d = 0; d < decimals; ++d, rest /= 10) text[--at] = static_cast<char>('0' + rest % 10);
   if (decimals > 0) text[--at] = '.';
@@ -630,7 +649,28 @@ QString RowStore::decimalText(Kind kind, std::uint64_t cell) {
     rest /= 10;
   } while (rest != 0);
   if (number < 0) text[--at] = '-';
+  return at;
+}
+
+QString RowStore::decimalText(Kind kind, std::uint64_t cell) {
+  char text[24];
+  const int at = decimalChars(kind, cell, text);
   return QString::fromLatin1(text + at, static_cast<qsizetype>(sizeof text) - at);
+}
+
+bool RowStore::digitsText(int row, int column, QString& text) const {
+  const Kind kind = kindAt(row, column);
+  if (!isDecimal(kind)) return false;
+  char digits[24];
+  const int at = decimalChars(kind, cellAt(row, column), digits);
+  std::copy(digits + at, digits + sizeof digits, writableText(text, static_cast<qsizetype>(sizeof digits) - at));
+  return true;
+}
+
+bool RowStore::truth(int row, int column, bool& value) const {
+  if (kindAt(row, column) != Kind::Bool) return false;
+  value = cellAt(row, column) != 0;
+  return true;
 }
 
 QVariantList RowStore::row(int row) const {

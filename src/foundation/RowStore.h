@@ -83,6 +83,13 @@ class RowStore {
   /// reused when no one else holds it: the same text value() gives. False for
   /// any other cell and for an empty text.
   bool pooledText(int row, int column, QString& text) const;
+  /// A text kept as the digits of a decimal number (a code such as "510"
+  /// read as text) written into `text`, whose memory is reused when no one
+  /// else holds it: the same text value() gives. False for any other cell.
+  bool digitsText(int row, int column, QString& text) const;
+  /// A truth value as value() gives it, without making the variant; false
+  /// for any other cell.
+  bool truth(int row, int column, bool& value) const;
   void setRow(int row, const QVariantList& values);
   void removeRow(int row);
 
@@ -124,6 +131,9 @@ class RowStore {
   static void keepDouble(double value, Kind& kind, CellRef cell);
   static double realDecimal(Kind kind, std::uint64_t cell);
   static QString decimalText(Kind kind, std::uint64_t cell);
+  /// The characters of decimalText() written backwards from the end of
+  /// `text`; gives where they start.
+  static int decimalChars(Kind kind, std::uint64_t cell, char (&text)[24]);
 
   /// Memory of a block of rows or a chunk of texts. One of half the common
   /// size (kBufferBytes) or more comes from, and goes back to, a few kept by
@@ -232,15 +242,26 @@ class RowStore {
     return m_pool[static_cast<size_t>(start >> kPoolShift)].texts() + (start & ((std::uint64_t{1} << kPoolShift) - 1));
   }
   std::vector<Chunk> m_pool;
+  // A shared value in 16 bytes: a column of dates each row's own (days of
+  // birth) keeps one for nearly every row. A date is made afresh from its
+  // day when read; a local date and time is made when first read (making
+  // one asks the system for its time zone) and kept in m_sharedValues, as
+  // is any other value from the start.
   struct Shared {
-    mutable QVariant value;  // of a local date and time: invalid until first read
-    QDate day;
+    QDate day;  // invalid for a value that is no date
     QTime time;
+    mutable int value;  // its place in m_sharedValues, or kNotMade, or kDay
   };
-  // A deque: a column of dates each row's own (days of birth) keeps one for
-  // nearly every row, and a vector grown by doubling copied them all into
-  // fresh memory each time.
+  static constexpr int kNotMade = -1;  // a local date and time not read yet
+  static constexpr int kDay = -2;      // a date, read as its day
+  static_assert(sizeof(Shared) == 16);
+  /// The value of a shared entry, made and kept when first read if it is a
+  /// local date and time.
+  QVariant sharedValue(const Shared& shared) const;
+  // A deque: a vector grown by doubling copied every entry into fresh memory
+  // each time.
   std::deque<Shared> m_shared;
+  mutable std::vector<QVariant> m_sharedValues;
 };
 
 // Inline: a grid reads an amount this way for every cell it shows.

@@ -164,10 +164,16 @@ TEST_P(FormatPrograma_, HandMadeWritersMatchTheGeneralOnesAtTheEdges) {
     EXPECT_EQ(FormatPrograma::broj(n, true), lokal.toString(static_cast<qlonglong>(n))) << n;
   }
 
-  for (const QDate dan :
-       {QDate(1899, 12, 31), QDate(1900, 1, 1), QDate(1900, 2, 28), QDate(1999, 12, 31), QDate(2000, 1, 1),
-        QDate(2000, 2, 29), QDate(2001, 1, 1), QDate(1, 1, 1), QDate(9999, 12, 31), QDate()})
-    EXPECT_EQ(FormatPrograma::datum(dan), dan.toString(QStringLiteral("dd.MM.yyyy"))) << dan.toString().toStdString();
+  for (const QDate dan : {QDate(1899, 12, 31), QDate(1900, 1, 1), QDate(1900, 2, 28), QDate(1999, 12, 31),
+                          QDate(2000, 1, 1), QDate(2000, 2, 29), QDate(2001, 1, 1), QDate(1, 1, 1), QDate(9999, 12, 31),
+                          QDate(-44, 3, 15), QDate(10000, 1, 1), QDate()}) {
+    const QString ocekivano = dan.toString(QStringLiteral("dd.MM.yyyy"));
+    EXPECT_EQ(FormatPrograma::datum(dan), ocekivano) << dan.toString().toStdString();
+    // Written into the text of the date before, as a grid writes its cells.
+    FormatPrograma::datum(dan, isti);
+    EXPECT_EQ(isti, ocekivano) << dan.toString().toStdString();
+    EXPECT_EQ(isti.isNull(), FormatPrograma::datum(dan).isNull()) << dan.toString().toStdString();
+  }
 }
 
 TEST_P(FormatPrograma_, TypedAmountsAndDatesAreReadInTheProgramsFormAndThePlainOne) {

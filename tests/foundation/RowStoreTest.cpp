@@ -1,3 +1,4 @@
+#include "foundation/LokalniTrenutak.h"
 #include "foundation/Money.h"
 #include "foundation/RowStore.h"
 
@@ -10,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -348,6 +350,92 @@ TEST(RowStore, SharedDatesReadAsTheirValueAndTheirDayWithoutIt) {
     EXPECT_EQ(d, c.day);
     EXPECT_EQ(t, c.time);
   }
+}
+
+// Every kind of value a date column shares reads back, twice over and from
+// each row that shares it, with the type and content it was kept with; a
+// day and a time are given only for a value that holds a valid one.
+TEST(RowStore, EveryKindOfSharedValueReadsBackAsKept) {
+  const QDate day(2024, 3, 31);
+  const QTime gap(2, 30);
+  const QDateTime invalidMoment(day, gap);  // a time the clocks skip, as a driver gives it
+  const struct {
+    const char* name;
+    std::function<int(RowStore&)> keep;
+    QVariant value;
+    bool isDate;
+    QDate day;
+    QTime time;
+  } cases[] = {
+      {"a date", [&](RowStore& s) { return s.keepShared(QVariant(day)); }, QVariant(day), true, day, QTime(0, 0)},
+      {"an invalid date",
+       [](RowStore& s) { return s.keepShared(QVariant(QDate())); },
+       QVariant(QDate()),
+       false,
+       {},
+       {}},
+      {"a null date",
+       [](RowStore& s) { return s.keepShared(QVariant(QMetaType::fromType<QDate>())); },
+       QVariant(QMetaType::fromType<QDate>()),
+       false,
+       {},
+       {}},
+      {"a date and time", [&](RowStore& s) { return s.keepShared(QVariant(QDateTime(day, QTime(13, 45, 10)))); },
+       QVariant(QDateTime(day, QTime(13, 45, 10))), true, day, QTime(13, 45, 10)},
+      {"a time the clocks skip", [&](RowStore& s) { return s.keepShared(QVariant(invalidMoment)); },
+       QVariant(LokalniTrenutak(day, gap)), true, day, gap},
+      {"a null date and time",
+       [](RowStore& s) { return s.keepShared(QVariant(QMetaType::fromType<QDateTime>())); },
+       QVariant(QMetaType::fromType<QDateTime>()),
+       false,
+       {},
+       {}},
+      {"a text",
+       [](RowStore& s) { return s.keepShared(QVariant(QStringLiteral("31.02.2024"))); },
+       QVariant(QStringLiteral("31.02.2024")),
+       false,
+       {},
+       {}},
+      {"no value", [](RowStore& s) { return s.keepShared(QVariant()); }, QVariant(), false, {}, {}},
+      {"a local date and time", [&](RowStore& s) { return s.keepLocalDateTime(day, QTime(23, 59, 59)); },
+       QVariant(QDateTime(day, QTime(23, 59, 59))), true, day, QTime(23, 59, 59)},
+      {"a local midnight", [&](RowStore& s) { return s.keepLocalDateTime(day, QTime(0, 0)); },
+       QVariant(QDateTime(day, QTime(0, 0))), true, day, QTime(0, 0)},
+      {"a local date and time without a day",
+       [](RowStore& s) { return s.keepLocalDateTime(QDate(), QTime(0, 0)); },
+       QVariant(),
+       false,
+       {},
+       {}},
+  };
+  RowStore store;
+  store.reset(static_cast<int>(std::size(cases)));
+  std::vector<int> kept;
+  for (const auto& c : cases) kept.push_back(c.keep(store));
+  for (int row = 0; row < 2; ++row) {
+    store.appendEmptyRow();
+    for (int column = 0; column < static_cast<int>(kept.size()); ++column)
+      store.setShared(row, column, kept[static_cast<size_t>(column)]);
+  }
+  for (int column = 0; column < static_cast<int>(std::size(cases)); ++column) {
+    const auto& c = cases[column];
+    SCOPED_TRACE(c.name);
+    for (int read = 0; read < 2; ++read) {
+      expectSame(store.value(0, column), c.value, column);
+      expectSame(store.value(1, column), c.value, column);
+    }
+    QDate d;
+    QTime t;
+    ASSERT_EQ(store.dayAndTime(1, column, d, t), c.isDate);
+    if (!c.isDate) continue;
+    EXPECT_EQ(d, c.day);
+    EXPECT_EQ(t, c.time);
+  }
+  // A store read again starts with none of the values it made.
+  store.reset(1);
+  store.appendEmptyRow();
+  store.setShared(0, 0, store.keepShared(QVariant(QStringLiteral("nov"))));
+  expectSame(store.value(0, 0), QVariant(QStringLiteral("nov")), 0);
 }
 
 // A result of thousands of rows: every row keeps its own values wherever it

@@ -252,6 +252,30 @@ TEST_P(RegistarRadnika, ColumnsAreAsWideAsTheirWidestShownValues) {
   ProveriRasirenje(*grid, 1);
 }
 
+// The line numbers beside the rows work as the view's own: a click on one
+// selects its employee's whole row and marks the number, after the register
+// has read its rows again too.
+TEST_P(RegistarRadnika, AClickOnALineNumberSelectsTheEmployeesRow) {
+  for (const char* s : {"0001", "0002", "0003"}) radnik(s);
+  std::unique_ptr<frmRadnici> r = registar();
+  auto* grid = r->findChild<QTableView*>(QStringLiteral("grdRadnici"));
+  ASSERT_NE(grid, nullptr);
+  r->show();
+  for (bool aktivni : {false, true}) {
+    SCOPED_TRACE(aktivni);
+    if (aktivni) QTest::mouseClick(r->findChild<QCheckBox*>(QStringLiteral("chkAktivni")), Qt::LeftButton);
+    QHeaderView* brojevi = grid->verticalHeader();
+    ASSERT_TRUE(brojevi->isVisible());
+    EXPECT_EQ(brojevi->count(), 3);
+    const QPoint drugi(brojevi->width() / 2, brojevi->sectionViewportPosition(1) + brojevi->sectionSize(1) / 2);
+    QTest::mouseClick(brojevi->viewport(), Qt::LeftButton, {}, drugi);
+    EXPECT_EQ(grid->currentIndex().row(), 1);
+    EXPECT_TRUE(grid->selectionModel()->isRowSelected(1, {}));
+    EXPECT_FALSE(grid->selectionModel()->isRowSelected(0, {}));
+    EXPECT_EQ(grid->model()->index(1, 1).data().toString(), QStringLiteral("0002"));
+  }
+}
+
 TEST_P(RegistarRadnika, MinimumWageRaisesActiveEmployeesOnlyAfterYes) {
   radnik("0001", true, "400", "0", 20, true);
   radnik("0002", true, "0", "250", 20);

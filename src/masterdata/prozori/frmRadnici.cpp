@@ -14,6 +14,8 @@
 #include "masterdata/prozori/DelegatSifara.h"
 #include "masterdata/prozori/PomocProzora.h"
 #include "masterdata/prozori/frmRadnik1.h"
+#include "presentation/grid/FilterZaglavlje.h"
+#include "presentation/grid/MerenoZaglavlje.h"
 #include "presentation/grid/TabelaModel.h"
 #include "presentation/grid/TabelaProxy.h"
 #include "presentation/grid/clsGrid.h"
@@ -154,6 +156,16 @@ frmRadnici::frmRadnici(Connection& konekcija, const Podesavanja& podesavanja, QW
   m_model->postaviVrstuBroja(QStringLiteral("StartniOsnovProcenat"), VrstaBroja::Stopa);
   m_proxy = new ProxyRegistra(this);
   m_proxy->setSourceModel(m_model);
+  // The headers that weigh each caption and line number once per text and
+  // font go in before the rows come, where the plain ones would weigh them
+  // all afresh each time the register opens: the grid helper's (with the
+  // filter boxes) over the columns, and line numbers clickable and marking
+  // the current line as the view's own.
+  FilterZaglavlje::zaGrid(*m_grid);
+  auto* brojevi = new MerenoZaglavlje(Qt::Vertical, m_grid);
+  brojevi->setSectionsClickable(true);
+  brojevi->setHighlightSections(true);
+  m_grid->setVerticalHeader(brojevi);
   m_grid->setModel(m_proxy);
   m_grid->setItemDelegateForColumn(2, new DelegatSifara(StatusiRadnika(), m_grid));
   m_grid->setItemDelegateForColumn(24, new DelegatSifara(NaciniIsplate(), m_grid));

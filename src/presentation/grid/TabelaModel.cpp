@@ -261,10 +261,16 @@ bool TabelaModel::tekstIzReda(int red, int kolona, const PrikazKolone& k, QStrin
       QDate dan;
       QTime vreme;
       if (!m_rs->dayAt(red, kolona, dan, vreme) || vreme != QTime(0, 0)) return false;
-      tekst = FormatPrograma::datum(dan);
+      FormatPrograma::datum(dan, tekst);
       return true;
     }
     case VrstaKolone::Broj: {
+      // A yes/no field kept as a truth value is written here; kept as a
+      // whole number, prikaz() reads it.
+      if (const std::optional<bool> da = k.daNe ? m_rs->truthAt(red, kolona) : std::nullopt) {
+        tekst = FormatPrograma::daNe(*da);
+        return true;
+      }
       if (k.celobrojna) {
         const std::optional<qint64> broj = k.daNe ? std::nullopt : m_rs->wholeAt(red, kolona);
         if (!broj) return false;
@@ -282,7 +288,7 @@ bool TabelaModel::tekstIzReda(int red, int kolona, const PrikazKolone& k, QStrin
       return true;
     }
     case VrstaKolone::Tekst:
-      return m_rs->textAt(red, kolona, tekst);
+      return m_rs->textAt(red, kolona, tekst) || m_rs->digitsTextAt(red, kolona, tekst);
   }
   return false;
 }
