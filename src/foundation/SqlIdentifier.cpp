@@ -2,11 +2,47 @@
 
 #include "foundation/Connection.h"
 #include "foundation/Recordset.h"
+#include "foundation/SqliteFunkcije.h"
 
 #include <QSqlField>
 #include <QSqlRecord>
 
+#include <sqlite3.h>
+
+#include <memory>
+#include <optional>
+
 namespace orsek {
+
+namespace {
+
+/// The columns of `names` read straight from SQLite's schema in memory, one
+/// small statement bound once per table: the driver's record() reads every
+/// column's type, default and key through a statement of its own per table,
+/// which costs many times more. nullopt when the statement cannot be made or
+/// a read fails (a file another program locks): the driver then reads them.
+std::optional<QHash<QString, QStringList>> sqliteColumns(sqlite3* db, const QStringList& names) {
+  QHash<QString, QStringList> columns;
+  for (const QString& name : names) {
+    // The name is a checked identifier (isSqlIdentifier), so it is safe in quotes.
+    const QByteArray sql = "PRAGMA table_info(\"" + name.toUtf8() + "\")";
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(db, sql.constData(), static_cast<int>(sql.size()), &raw, nullptr) != SQLITE_OK) {
+      sqlite3_finalize(raw);
+      return std::nullopt;
+    }
+    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> statement(raw, &sqlite3_finalize);
+    QStringList& list = columns[name];
+    int step = sqlite3_step(raw);
+    for (; step == SQLITE_ROW; step = sqlite3_step(raw))
+      list << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(raw, 1)),
+                                sqlite3_column_bytes(raw, 1));
+    if (step != SQLITE_DONE) return std::nullopt;
+  }
+  return columns;
+}
+
+}  // namespace
 
 bool isSqlIdentifier(QStringView name) {
   if (name.isEmpty() || name.size() > 63) return false;
@@ -51,6 +87,8 @@ QHash<QString, QStringList> tablesColumns(Connection& connection, const QStringL
     for (rs.moveFirst(); !rs.eof(); rs.moveNext()) columns[rs.value(0).toString()] << rs.value(1).toString();
     return columns;
   }
+  if (sqlite3* db = sqliteHandle(connection.database()))
+    if (std::optional<QHash<QString, QStringList>> read = sqliteColumns(db, names)) return *read;
   for (const QString& name : names) {
     const QSqlRecord record = connection.database().record(name);
     QStringList& list = columns[name];

@@ -5,6 +5,7 @@
 #include "foundation/Recordset.h"
 #include "foundation/ServerCursor.h"
 #include "foundation/SqlDialect.h"
+#include "foundation/SqlIdentifier.h"
 #include "foundation/SqlTipovi.h"
 #include "foundation/Statement.h"
 #include "foundation/Transaction.h"
@@ -1102,6 +1103,64 @@ TEST_P(DatabaseLayer, EveryWayAStatementRunsCountsAChangeOfColumns) {
     const quint64 pre = db().columnChanges();
     ASSERT_TRUE(c.run(db())) << db().lastErrorText().toStdString();
     EXPECT_EQ(db().columnChanges() > pre, c.changes);
+  }
+}
+
+TEST_P(DatabaseLayer, TheColumnsOfTablesAreReadAsTheyStandAtEachRead) {
+  // The upgrades probe columns before and after they add them, this
+  // connection or another workstation's: every read must see the table as it
+  // stands then, in its declared order (the server folds the letter case).
+  Connection drugi(connectionString());
+  ASSERT_TRUE(drugi.open()) << drugi.lastErrorText().toStdString();
+  const auto zaposleni = [](std::initializer_list<const char*> dodate) {
+    QStringList kolone{QStringLiteral("Zaposleni"), QStringLiteral("Ime"), QStringLiteral("Plata"),
+                       QStringLiteral("Datum")};
+    for (const char* k : dodate) kolone << QString::fromLatin1(k);
+    return kolone;
+  };
+  const struct {
+    const char* what;
+    std::function<bool()> change;  // run before the read; empty: nothing
+    QStringList zaposleni;
+    QStringList nova;  // the columns of table Nova
+  } cases[] = {
+      {"as made", {}, zaposleni({}), {}},
+      {"a column added here",
+       [this] { return db().execute(QStringLiteral("ALTER TABLE Zaposleni ADD Staz INTEGER")); },
+       zaposleni({"Staz"}),
+       {}},
+      {"a column and a table added on another connection",
+       [&drugi] {
+         return drugi.execute(QStringLiteral("ALTER TABLE Zaposleni ADD Odeljenje VARCHAR(3)")) &&
+                drugi.execute(QStringLiteral("CREATE TABLE Nova (A INTEGER, B INTEGER)"));
+       },
+       zaposleni({"Staz", "Odeljenje"}),
+       {QStringLiteral("A"), QStringLiteral("B")}},
+      {"an added column rolled back",
+       [this] {
+         Transaction t(db());
+         return t.isActive() && db().execute(QStringLiteral("ALTER TABLE Nova ADD C INTEGER")) &&
+                tableColumns(db(), QStringLiteral("Nova")).size() == 3;
+       },
+       zaposleni({"Staz", "Odeljenje"}),
+       {QStringLiteral("A"), QStringLiteral("B")}},
+  };
+  const QString zaposleniIme = QStringLiteral("Zaposleni");
+  const QString nova = QStringLiteral("Nova");
+  const QString nema = QStringLiteral("Nema");
+  const auto imena = [](const QStringList& kolone) { return kolone.join(u',').toLower().toStdString(); };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.change) {
+      ASSERT_TRUE(c.change()) << db().lastErrorText().toStdString() << drugi.lastErrorText().toStdString();
+    }
+    const QHash<QString, QStringList> procitane =
+        tablesColumns(db(), {zaposleniIme, nova, nema, QStringLiteral("Nije ime")});
+    EXPECT_EQ(imena(procitane.value(zaposleniIme)), imena(c.zaposleni));
+    EXPECT_EQ(imena(procitane.value(nova)), imena(c.nova));
+    EXPECT_TRUE(procitane.value(nema).isEmpty());
+    EXPECT_FALSE(procitane.contains(QStringLiteral("Nije ime")));
+    EXPECT_EQ(imena(tableColumns(db(), zaposleniIme)), imena(c.zaposleni));
   }
 }
 
