@@ -42,7 +42,28 @@ std::optional<QHash<QString, QStringList>> sqliteColumns(sqlite3* db, const QStr
   return columns;
 }
 
+/// The columns found on one connection while a JednoCitanjeKolona lives,
+/// with the connection's columnChanges() they were read at.
+struct ProcitaneKolone {
+  QString izvor;  ///< the connection string: a connection opened on another database reads anew
+  quint64 promene = 0;
+  QHash<QString, QStringList> tabele;
+};
+
+thread_local std::optional<QHash<const Connection*, ProcitaneKolone>> tProcitane;
+
+/// The columns of `names` as the database holds them now.
+QHash<QString, QStringList> readColumns(Connection& connection, const QStringList& names);
+
 }  // namespace
+
+JednoCitanjeKolona::JednoCitanjeKolona() : m_spoljno(!tProcitane) {
+  if (m_spoljno) tProcitane.emplace();
+}
+
+JednoCitanjeKolona::~JednoCitanjeKolona() {
+  if (m_spoljno) tProcitane.reset();
+}
 
 bool isSqlIdentifier(QStringView name) {
   if (name.isEmpty() || name.size() > 63) return false;
@@ -60,10 +81,33 @@ QStringList tableColumns(Connection& connection, const QString& table) {
 }
 
 QHash<QString, QStringList> tablesColumns(Connection& connection, const QStringList& tables) {
-  QHash<QString, QStringList> columns;
   QStringList names;
   for (const QString& table : tables)
     if (isSqlIdentifier(table)) names << table;
+  if (!tProcitane) return readColumns(connection, names);
+  ProcitaneKolone& procitane = (*tProcitane)[&connection];
+  if (procitane.promene != connection.columnChanges() || procitane.izvor != connection.connectionString())
+    procitane = {connection.connectionString(), connection.columnChanges(), {}};
+  QHash<QString, QStringList> columns;
+  QStringList unread;
+  for (const QString& name : names) {
+    if (const auto found = procitane.tabele.constFind(name); found != procitane.tabele.constEnd())
+      columns.insert(name, *found);
+    else
+      unread << name;
+  }
+  const QHash<QString, QStringList> read = readColumns(connection, unread);
+  for (auto it = read.cbegin(); it != read.cend(); ++it) {
+    columns.insert(it.key(), it.value());
+    if (!it.value().isEmpty()) procitane.tabele.insert(it.key(), it.value());
+  }
+  return columns;
+}
+
+namespace {
+
+QHash<QString, QStringList> readColumns(Connection& connection, const QStringList& names) {
+  QHash<QString, QStringList> columns;
   if (names.isEmpty() || !connection.restoreIfLost() || !connection.isOpen()) return columns;
   if (connection.kind() == DbKind::Server) {
     // Unquoted names are folded to lower case by the server; look them up the
@@ -96,5 +140,7 @@ QHash<QString, QStringList> tablesColumns(Connection& connection, const QStringL
   }
   return columns;
 }
+
+}  // namespace
 
 }  // namespace orsek

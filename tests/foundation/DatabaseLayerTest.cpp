@@ -1164,6 +1164,66 @@ TEST_P(DatabaseLayer, TheColumnsOfTablesAreReadAsTheyStandAtEachRead) {
   }
 }
 
+TEST_P(DatabaseLayer, OneReadingOfColumnsSeesItsOwnChangesAtOnceAndOthersAfterItsEnd) {
+  // The opening of the data reads each table's columns once; a check that
+  // adds a column must not leave a later check reading the table without it.
+  Connection drugi(connectionString());
+  ASSERT_TRUE(drugi.open()) << drugi.lastErrorText().toStdString();
+  const QString zaposleni = QStringLiteral("Zaposleni");
+  const QString nova = QStringLiteral("Nova");
+  const auto kolone = [this](const QString& tabela) {
+    return tableColumns(db(), tabela).join(u',').toLower().toStdString();
+  };
+  const JednoCitanjeKolona citanje;
+  const struct {
+    const char* what;
+    std::function<bool()> change;
+    const char* zaposleni;  // the columns read after the change
+    const char* nova;
+  } cases[] = {
+      {"as made", [] { return true; }, "zaposleni,ime,plata,datum", ""},
+      {"a column another workstation adds waits for the next reading",
+       [&drugi] { return drugi.execute(QStringLiteral("ALTER TABLE Zaposleni ADD Odeljenje VARCHAR(3)")); },
+       "zaposleni,ime,plata,datum", ""},
+      {"a table found missing is asked again",
+       [&drugi] { return drugi.execute(QStringLiteral("CREATE TABLE Nova (A INTEGER)")); }, "zaposleni,ime,plata,datum",
+       "a"},
+      {"a column added here is read at once, with the others' changes",
+       [this] { return db().execute(QStringLiteral("ALTER TABLE Zaposleni ADD Staz INTEGER")); },
+       "zaposleni,ime,plata,datum,odeljenje,staz", "a"},
+      {"a column rolled back is gone at once",
+       [this] {
+         Transaction t(db());
+         return t.isActive() && db().execute(QStringLiteral("ALTER TABLE Nova ADD B INTEGER")) &&
+                tableColumns(db(), QStringLiteral("Nova")).size() == 2;
+       },
+       "zaposleni,ime,plata,datum,odeljenje,staz", "a"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(c.change()) << db().lastErrorText().toStdString() << drugi.lastErrorText().toStdString();
+    EXPECT_EQ(kolone(zaposleni), c.zaposleni);
+    EXPECT_EQ(kolone(nova), c.nova);
+  }
+}
+
+TEST_P(DatabaseLayer, AReadingOfColumnsEndsWithItsOutermostScope) {
+  Connection drugi(connectionString());
+  ASSERT_TRUE(drugi.open()) << drugi.lastErrorText().toStdString();
+  const auto kolone = [this] { return tableColumns(db(), QStringLiteral("Zaposleni")).size(); };
+  {
+    const JednoCitanjeKolona spolja;
+    EXPECT_EQ(kolone(), 4);
+    {
+      const JednoCitanjeKolona unutra;
+      ASSERT_TRUE(drugi.execute(QStringLiteral("ALTER TABLE Zaposleni ADD Odeljenje VARCHAR(3)")));
+      EXPECT_EQ(kolone(), 4) << "a nested one shares the outer reading";
+    }
+    EXPECT_EQ(kolone(), 4) << "the nested one's end keeps it";
+  }
+  EXPECT_EQ(kolone(), 5) << "after the reading every call reads the database";
+}
+
 TEST_P(DatabaseLayer, PreparedStatementIsReusedForBulkWrites) {
   Transaction t(db());
   Statement insert(db(), QStringLiteral("INSERT INTO Zaposleni (Zaposleni, Plata, Datum) VALUES (?, ?, ?)"));
