@@ -17,6 +17,7 @@
 #include "foundation/Poruka.h"
 #include "foundation/PorukaNeuspeha.h"
 #include "foundation/SqlDialect.h"
+#include "foundation/SqlIdentifier.h"
 #include "foundation/Transaction.h"
 #include "presentation/report/FormatVrednosti.h"
 #include "recap/DoprinosiZaOsnovIsplate.h"
@@ -98,6 +99,9 @@ bool PodaciObracuna::OtvoriPodatkeObracuna(Connection& konekcija) {
     m_okruzenje.pitanja.pitaj(bezUpisa, vbOKOnly + vbExclamation, QString(), QString());
     return false;
   }
+  // The upgrades' checks and the lines grid ask for the same tables' columns:
+  // each is read once, and again after a statement that may change it.
+  const JednoCitanjeKolona jednoCitanje;
   RegistrujTabeleKompanije();
   if (!DodajNedostajuceTabele(konekcija, {}, m_okruzenje.pitanja)) return neuspeh();
   const KontekstNadogradnje nadogradnja{konekcija, m_okruzenje.podesavanja, m_okruzenje.pitanja,

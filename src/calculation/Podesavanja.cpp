@@ -163,6 +163,8 @@ bool dopuniFirmuBezPIBRadnika(Connection& konekcija) {
 }  // namespace
 
 void UcitajPodesavanjaOpcije(Podesavanja& p, TekuciObracun& tekuci) {
+  // Some forty keys of the one shared file: read once, not once per key.
+  const JednoCitanjePodesavanja jednoCitanje;
   const QString opd1 = QStringLiteral("OPD1");
   const QString ioppd = QStringLiteral("IOPPD");
   const QString staz = QStringLiteral("STAZ");

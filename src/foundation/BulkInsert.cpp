@@ -4,6 +4,7 @@
 #include "foundation/Money.h"
 #include "foundation/PostgresTekst.h"
 #include "foundation/SqlIdentifier.h"
+#include "foundation/SqliteFunkcije.h"
 #include "foundation/Statement.h"
 
 #include <QDate>
@@ -24,13 +25,6 @@ namespace {
 using postgres::isNullValue;
 using postgres::postgresHandle;
 using postgres::postgresText;
-
-sqlite3* sqliteHandle(const Connection& connection) {
-  const QSqlDatabase db = connection.database();
-  const QVariant handle = db.driver() != nullptr ? db.driver()->handle() : QVariant();
-  if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) return nullptr;
-  return *static_cast<sqlite3* const*>(handle.constData());
-}
 
 // Whether SQLite gives the column a numeric affinity (INTEGER, REAL or
 // NUMERIC), by the rules it applies to the declared type: such a column stores
@@ -98,7 +92,7 @@ BulkInsert::BulkInsert(Connection& connection, const QString& table, const QStri
     }
   }
   if (connection.kind() == DbKind::Embedded) {
-    if (sqlite3* db = sqliteHandle(connection)) {
+    if (sqlite3* db = sqliteHandle(connection.database())) {
       const QByteArray sql = m_sql.toUtf8();
       if (sqlite3_prepare_v2(db, sql.constData(), static_cast<int>(sql.size()), &m_sqlite, nullptr) != SQLITE_OK) {
         sqlite3_finalize(m_sqlite);

@@ -49,23 +49,22 @@ PGresult* postgresResult(const QSqlQuery& query) {
 
 // The type of a result column of an SQLite statement that the driver cannot
 // tell, from the type the column was declared with: its dates, and a SMALLINT
-// as the server's; UnknownType for every other column.
-QMetaType::Type sqliteDeclaredType(const QSqlQuery& query, int column) {
-  sqlite3_stmt* statement = sqliteStatement(query);
+// as the server's; UnknownType for every other column. Asked of every column
+// of every read, so it compares in place, without a copy of the name.
+QMetaType::Type sqliteDeclaredType(sqlite3_stmt* statement, int column) {
   if (statement == nullptr) return QMetaType::UnknownType;
   const char* declared = sqlite3_column_decltype(statement, column);
   if (declared == nullptr) return QMetaType::UnknownType;
-  const QByteArray type = QByteArray(declared).toUpper();
-  if (type == "DATE") return QMetaType::QDate;
-  if (type == "DATETIME" || type == "TIMESTAMP") return QMetaType::QDateTime;
-  if (type == "SMALLINT") return QMetaType::Short;
+  if (qstricmp(declared, "DATE") == 0) return QMetaType::QDate;
+  if (qstricmp(declared, "DATETIME") == 0 || qstricmp(declared, "TIMESTAMP") == 0) return QMetaType::QDateTime;
+  if (qstricmp(declared, "SMALLINT") == 0) return QMetaType::Short;
   return QMetaType::UnknownType;
 }
 
 // The date type of a result column of an SQLite statement; UnknownType for
 // every other column.
-QMetaType::Type sqliteDeclaredDateType(const QSqlQuery& query, int column) {
-  const QMetaType::Type type = sqliteDeclaredType(query, column);
+QMetaType::Type sqliteDeclaredDateType(sqlite3_stmt* statement, int column) {
+  const QMetaType::Type type = sqliteDeclaredType(statement, column);
   return type == QMetaType::QDate || type == QMetaType::QDateTime ? type : QMetaType::UnknownType;
 }
 
@@ -168,8 +167,9 @@ bool Recordset::readRows(Connection& connection, const QString& sql, const QVari
   // so that a cell takes only what the column holds.
   std::vector<QMetaType::Type> dateColumns(static_cast<size_t>(columns), QMetaType::UnknownType);
   if (connection.kind() == DbKind::Embedded) {
+    sqlite3_stmt* statement = sqliteStatement(query);
     for (int i = 0; i < columns; ++i) {
-      const QMetaType::Type t = sqliteDeclaredType(query, sourceColumn(i));
+      const QMetaType::Type t = sqliteDeclaredType(statement, sourceColumn(i));
       if (t == QMetaType::UnknownType) continue;
       m_fields[static_cast<size_t>(i)].type = QMetaType(t);
       if (t == QMetaType::QDate || t == QMetaType::QDateTime) dateColumns[static_cast<size_t>(i)] = t;
@@ -485,7 +485,8 @@ bool RowReader::open(Connection& connection, const QString& sql, const QVariantL
   }
   const int columns = m_query->record().count();
   m_dateColumns.assign(static_cast<size_t>(columns), QMetaType::UnknownType);
-  for (int i = 0; i < columns; ++i) m_dateColumns[static_cast<size_t>(i)] = sqliteDeclaredDateType(*m_query, i);
+  sqlite3_stmt* statement = sqliteStatement(*m_query);
+  for (int i = 0; i < columns; ++i) m_dateColumns[static_cast<size_t>(i)] = sqliteDeclaredDateType(statement, i);
   m_datesRead.assign(static_cast<size_t>(columns), {});
   return true;
 }

@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 
 #include <cmath>
@@ -68,6 +69,23 @@ void reportFileFailure(const QString& path, const QString& razlog) {
   neprijavljene() << QStringLiteral("Greska u ocitavanju inicijalnog fajla \n") + path + QStringLiteral(": ") + razlog;
 }
 
+// The files read while a JednoCitanjePodesavanja lives on this thread, by path.
+thread_local std::optional<QHash<QString, IniFile>> tProcitani;
+
+// The file at `path` as read now, or as first read while a
+// JednoCitanjePodesavanja lives; nullptr when it could not be read (the user
+// has been told).
+const IniFile* procitajFajl(const QString& path, IniFile& ovaj) {
+  if (tProcitani)
+    if (const auto procitan = tProcitani->constFind(path); procitan != tProcitani->constEnd()) return &*procitan;
+  if (!ovaj.load(path)) {
+    reportFileFailure(path, ovaj.errorString());
+    return nullptr;
+  }
+  if (tProcitani) return &*tProcitani->insert(path, ovaj);
+  return &ovaj;
+}
+
 // GET or WRITE on one settings file; the shared rules of IniVrk and LokalIni.
 // nullopt when the file could not be read or written (the user has been told).
 std::optional<QString> fileGetOrWrite(Mode mode, const QString& path, const QString& sekcija, const QString& kljuc,
@@ -78,17 +96,16 @@ std::optional<QString> fileGetOrWrite(Mode mode, const QString& path, const QStr
     // file's lock, into the file as it is at that moment.
     const QString text = asText(vrednost);
     if (text.isEmpty() || !IniFile::acceptsEntry(sekcija, kljuc, text)) return IniOdgovor::ErrorKeyValue;
+    if (tProcitani) tProcitani->remove(path);
     if (!ini.writeKey(path, sekcija, kljuc, text)) {
       reportFileFailure(path, ini.errorString());
       return std::nullopt;
     }
     return QString();
   }
-  if (!ini.load(path)) {
-    reportFileFailure(path, ini.errorString());
-    return std::nullopt;
-  }
-  const QString stored = ini.value(sekcija, kljuc).value_or(QString());
+  const IniFile* procitan = procitajFajl(path, ini);
+  if (procitan == nullptr) return std::nullopt;
+  const QString stored = procitan->value(sekcija, kljuc).value_or(QString());
   return stored.isEmpty() ? podrazumevano : stored;
 }
 
@@ -179,6 +196,14 @@ QString iniBaza(Mode mode, const QString& sekcija, const QString& kljuc, const Q
 }
 
 }  // namespace
+
+JednoCitanjePodesavanja::JednoCitanjePodesavanja() : m_spoljno(!tProcitani) {
+  if (m_spoljno) tProcitani.emplace();
+}
+
+JednoCitanjePodesavanja::~JednoCitanjePodesavanja() {
+  if (m_spoljno) tProcitani.reset();
+}
 
 QStringList UzmiGreskePodesavanja() {
   QStringList greske;

@@ -32,6 +32,23 @@ QString IniVrk(const QString& mod, const QString& sekcija, const QString& kljuc,
 /// home folder, seeded from the shipped copy when missing). GET has no default.
 QString LokalIni(const QString& mod, const QString& sekcija, const QString& kljuc, const QVariant& vrednost = {});
 
+/// While one lives, IniVrk and LokalIni on this thread read each settings
+/// file once and answer the further keys from that copy, as one read of the
+/// whole file would: for a run of reads (the options at start-up) that
+/// would otherwise read the file again at every key. A write through them
+/// drops the copy of its file, so a later read sees the write. Nested ones
+/// share the outermost one's copies.
+class JednoCitanjePodesavanja {
+ public:
+  JednoCitanjePodesavanja();
+  ~JednoCitanjePodesavanja();
+  JednoCitanjePodesavanja(const JednoCitanjePodesavanja&) = delete;
+  JednoCitanjePodesavanja& operator=(const JednoCitanjePodesavanja&) = delete;
+
+ private:
+  bool m_spoljno = false;  ///< the outermost one on its thread, which owns the copies
+};
+
 /// The table side of IniVrk: "?" when the table is not in use, "#GREŠKA#" on
 /// any failure, "#NEMA#" for a GET of a missing key. A write lands in the
 /// current company's configuration (gFirmaKonfiguracija).

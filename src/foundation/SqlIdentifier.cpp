@@ -2,11 +2,68 @@
 
 #include "foundation/Connection.h"
 #include "foundation/Recordset.h"
+#include "foundation/SqliteFunkcije.h"
 
 #include <QSqlField>
 #include <QSqlRecord>
 
+#include <sqlite3.h>
+
+#include <memory>
+#include <optional>
+
 namespace orsek {
+
+namespace {
+
+/// The columns of `names` read straight from SQLite's schema in memory, one
+/// small statement bound once per table: the driver's record() reads every
+/// column's type, default and key through a statement of its own per table,
+/// which costs many times more. nullopt when the statement cannot be made or
+/// a read fails (a file another program locks): the driver then reads them.
+std::optional<QHash<QString, QStringList>> sqliteColumns(sqlite3* db, const QStringList& names) {
+  QHash<QString, QStringList> columns;
+  for (const QString& name : names) {
+    // The name is a checked identifier (isSqlIdentifier), so it is safe in quotes.
+    const QByteArray sql = "PRAGMA table_info(\"" + name.toUtf8() + "\")";
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(db, sql.constData(), static_cast<int>(sql.size()), &raw, nullptr) != SQLITE_OK) {
+      sqlite3_finalize(raw);
+      return std::nullopt;
+    }
+    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> statement(raw, &sqlite3_finalize);
+    QStringList& list = columns[name];
+    int step = sqlite3_step(raw);
+    for (; step == SQLITE_ROW; step = sqlite3_step(raw))
+      list << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(raw, 1)),
+                                sqlite3_column_bytes(raw, 1));
+    if (step != SQLITE_DONE) return std::nullopt;
+  }
+  return columns;
+}
+
+/// The columns found on one connection while a JednoCitanjeKolona lives,
+/// with the connection's columnChanges() they were read at.
+struct ProcitaneKolone {
+  QString izvor;  ///< the connection string: a connection opened on another database reads anew
+  quint64 promene = 0;
+  QHash<QString, QStringList> tabele;
+};
+
+thread_local std::optional<QHash<const Connection*, ProcitaneKolone>> tProcitane;
+
+/// The columns of `names` as the database holds them now.
+QHash<QString, QStringList> readColumns(Connection& connection, const QStringList& names);
+
+}  // namespace
+
+JednoCitanjeKolona::JednoCitanjeKolona() : m_spoljno(!tProcitane) {
+  if (m_spoljno) tProcitane.emplace();
+}
+
+JednoCitanjeKolona::~JednoCitanjeKolona() {
+  if (m_spoljno) tProcitane.reset();
+}
 
 bool isSqlIdentifier(QStringView name) {
   if (name.isEmpty() || name.size() > 63) return false;
@@ -24,10 +81,33 @@ QStringList tableColumns(Connection& connection, const QString& table) {
 }
 
 QHash<QString, QStringList> tablesColumns(Connection& connection, const QStringList& tables) {
-  QHash<QString, QStringList> columns;
   QStringList names;
   for (const QString& table : tables)
     if (isSqlIdentifier(table)) names << table;
+  if (!tProcitane) return readColumns(connection, names);
+  ProcitaneKolone& procitane = (*tProcitane)[&connection];
+  if (procitane.promene != connection.columnChanges() || procitane.izvor != connection.connectionString())
+    procitane = {connection.connectionString(), connection.columnChanges(), {}};
+  QHash<QString, QStringList> columns;
+  QStringList unread;
+  for (const QString& name : names) {
+    if (const auto found = procitane.tabele.constFind(name); found != procitane.tabele.constEnd())
+      columns.insert(name, *found);
+    else
+      unread << name;
+  }
+  const QHash<QString, QStringList> read = readColumns(connection, unread);
+  for (auto it = read.cbegin(); it != read.cend(); ++it) {
+    columns.insert(it.key(), it.value());
+    if (!it.value().isEmpty()) procitane.tabele.insert(it.key(), it.value());
+  }
+  return columns;
+}
+
+namespace {
+
+QHash<QString, QStringList> readColumns(Connection& connection, const QStringList& names) {
+  QHash<QString, QStringList> columns;
   if (names.isEmpty() || !connection.restoreIfLost() || !connection.isOpen()) return columns;
   if (connection.kind() == DbKind::Server) {
     // Unquoted names are folded to lower case by the server; look them up the
@@ -51,6 +131,8 @@ QHash<QString, QStringList> tablesColumns(Connection& connection, const QStringL
     for (rs.moveFirst(); !rs.eof(); rs.moveNext()) columns[rs.value(0).toString()] << rs.value(1).toString();
     return columns;
   }
+  if (sqlite3* db = sqliteHandle(connection.database()))
+    if (std::optional<QHash<QString, QStringList>> read = sqliteColumns(db, names)) return *read;
   for (const QString& name : names) {
     const QSqlRecord record = connection.database().record(name);
     QStringList& list = columns[name];
@@ -58,5 +140,7 @@ QHash<QString, QStringList> tablesColumns(Connection& connection, const QStringL
   }
   return columns;
 }
+
+}  // namespace
 
 }  // namespace orsek

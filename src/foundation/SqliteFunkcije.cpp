@@ -35,10 +35,14 @@ void pocinje(sqlite3_context* kontekst, int, sqlite3_value** argumenti) {
 
 }  // namespace
 
-bool registrujSqliteFunkcije(const QSqlDatabase& db) {
+sqlite3* sqliteHandle(const QSqlDatabase& db) {
   const QVariant handle = db.driver() != nullptr ? db.driver()->handle() : QVariant();
-  if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) return false;
-  sqlite3* baza = *static_cast<sqlite3* const*>(handle.constData());
+  if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) return nullptr;
+  return *static_cast<sqlite3* const*>(handle.constData());
+}
+
+bool registrujSqliteFunkcije(const QSqlDatabase& db) {
+  sqlite3* baza = sqliteHandle(db);
   if (baza == nullptr) return false;
   return sqlite3_create_function_v2(baza, kSqlPocinje.toUtf8().constData(), 2,
                                     SQLITE_UTF16 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr, pocinje, nullptr,

@@ -3,7 +3,13 @@
 #include <QSqlDatabase>
 #include <QString>
 
+struct sqlite3;
+
 namespace orsek {
+
+/// The SQLite handle behind an open connection; nullptr for a connection of
+/// another kind or one that is not open.
+sqlite3* sqliteHandle(const QSqlDatabase& db);
 
 /// The SQL function `orsek_pocinje(tekst, pocetak)` of every SQLite connection:
 /// 1 when the text begins with `pocetak` without regard to letter case, by the

@@ -101,10 +101,12 @@ QString SqlTabeleIOPPD(DbKind kind) {
 bool NapraviIndeksIOPPD(Connection& konekcija) {
   // The headers by their run too: the recapitulation's sums go from the run's
   // header to its rows, and without it SQLite sums every month's rows first.
-  for (const char* ime : {"IOPPD", "IOPDobr"}) {
-    const QString tabela = QLatin1String(ime);
+  const QStringList tabele{QStringLiteral("IOPPD"), QStringLiteral("IOPDobr")};
+  // Both tables' columns in one reading (one round trip to a server).
+  const QHash<QString, QStringList> kolone = tablesColumns(konekcija, tabele);
+  for (const QString& tabela : tabele) {
     // The oldest layout has no run on its rows, so nothing to find them by.
-    if (!nadogradnja::imaKolonu(tableColumns(konekcija, tabela), QStringLiteral("Broj"))) continue;
+    if (!nadogradnja::imaKolonu(kolone.value(tabela), QStringLiteral("Broj"))) continue;
     if (!nadogradnja::dodajIndeks(konekcija,
                                   {QStringLiteral("IX_%1_Broj").arg(tabela), tabela, QStringLiteral("Broj")}))
       return false;

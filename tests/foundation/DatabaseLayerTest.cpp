@@ -5,6 +5,7 @@
 #include "foundation/Recordset.h"
 #include "foundation/ServerCursor.h"
 #include "foundation/SqlDialect.h"
+#include "foundation/SqlIdentifier.h"
 #include "foundation/SqlTipovi.h"
 #include "foundation/Statement.h"
 #include "foundation/Transaction.h"
@@ -1103,6 +1104,124 @@ TEST_P(DatabaseLayer, EveryWayAStatementRunsCountsAChangeOfColumns) {
     ASSERT_TRUE(c.run(db())) << db().lastErrorText().toStdString();
     EXPECT_EQ(db().columnChanges() > pre, c.changes);
   }
+}
+
+TEST_P(DatabaseLayer, TheColumnsOfTablesAreReadAsTheyStandAtEachRead) {
+  // The upgrades probe columns before and after they add them, this
+  // connection or another workstation's: every read must see the table as it
+  // stands then, in its declared order (the server folds the letter case).
+  Connection drugi(connectionString());
+  ASSERT_TRUE(drugi.open()) << drugi.lastErrorText().toStdString();
+  const auto zaposleni = [](std::initializer_list<const char*> dodate) {
+    QStringList kolone{QStringLiteral("Zaposleni"), QStringLiteral("Ime"), QStringLiteral("Plata"),
+                       QStringLiteral("Datum")};
+    for (const char* k : dodate) kolone << QString::fromLatin1(k);
+    return kolone;
+  };
+  const struct {
+    const char* what;
+    std::function<bool()> change;  // run before the read; empty: nothing
+    QStringList zaposleni;
+    QStringList nova;  // the columns of table Nova
+  } cases[] = {
+      {"as made", {}, zaposleni({}), {}},
+      {"a column added here",
+       [this] { return db().execute(QStringLiteral("ALTER TABLE Zaposleni ADD Staz INTEGER")); },
+       zaposleni({"Staz"}),
+       {}},
+      {"a column and a table added on another connection",
+       [&drugi] {
+         return drugi.execute(QStringLiteral("ALTER TABLE Zaposleni ADD Odeljenje VARCHAR(3)")) &&
+                drugi.execute(QStringLiteral("CREATE TABLE Nova (A INTEGER, B INTEGER)"));
+       },
+       zaposleni({"Staz", "Odeljenje"}),
+       {QStringLiteral("A"), QStringLiteral("B")}},
+      {"an added column rolled back",
+       [this] {
+         Transaction t(db());
+         return t.isActive() && db().execute(QStringLiteral("ALTER TABLE Nova ADD C INTEGER")) &&
+                tableColumns(db(), QStringLiteral("Nova")).size() == 3;
+       },
+       zaposleni({"Staz", "Odeljenje"}),
+       {QStringLiteral("A"), QStringLiteral("B")}},
+  };
+  const QString zaposleniIme = QStringLiteral("Zaposleni");
+  const QString nova = QStringLiteral("Nova");
+  const QString nema = QStringLiteral("Nema");
+  const auto imena = [](const QStringList& kolone) { return kolone.join(u',').toLower().toStdString(); };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.change) {
+      ASSERT_TRUE(c.change()) << db().lastErrorText().toStdString() << drugi.lastErrorText().toStdString();
+    }
+    const QHash<QString, QStringList> procitane =
+        tablesColumns(db(), {zaposleniIme, nova, nema, QStringLiteral("Nije ime")});
+    EXPECT_EQ(imena(procitane.value(zaposleniIme)), imena(c.zaposleni));
+    EXPECT_EQ(imena(procitane.value(nova)), imena(c.nova));
+    EXPECT_TRUE(procitane.value(nema).isEmpty());
+    EXPECT_FALSE(procitane.contains(QStringLiteral("Nije ime")));
+    EXPECT_EQ(imena(tableColumns(db(), zaposleniIme)), imena(c.zaposleni));
+  }
+}
+
+TEST_P(DatabaseLayer, OneReadingOfColumnsSeesItsOwnChangesAtOnceAndOthersAfterItsEnd) {
+  // The opening of the data reads each table's columns once; a check that
+  // adds a column must not leave a later check reading the table without it.
+  Connection drugi(connectionString());
+  ASSERT_TRUE(drugi.open()) << drugi.lastErrorText().toStdString();
+  const QString zaposleni = QStringLiteral("Zaposleni");
+  const QString nova = QStringLiteral("Nova");
+  const auto kolone = [this](const QString& tabela) {
+    return tableColumns(db(), tabela).join(u',').toLower().toStdString();
+  };
+  const JednoCitanjeKolona citanje;
+  const struct {
+    const char* what;
+    std::function<bool()> change;
+    const char* zaposleni;  // the columns read after the change
+    const char* nova;
+  } cases[] = {
+      {"as made", [] { return true; }, "zaposleni,ime,plata,datum", ""},
+      {"a column another workstation adds waits for the next reading",
+       [&drugi] { return drugi.execute(QStringLiteral("ALTER TABLE Zaposleni ADD Odeljenje VARCHAR(3)")); },
+       "zaposleni,ime,plata,datum", ""},
+      {"a table found missing is asked again",
+       [&drugi] { return drugi.execute(QStringLiteral("CREATE TABLE Nova (A INTEGER)")); }, "zaposleni,ime,plata,datum",
+       "a"},
+      {"a column added here is read at once, with the others' changes",
+       [this] { return db().execute(QStringLiteral("ALTER TABLE Zaposleni ADD Staz INTEGER")); },
+       "zaposleni,ime,plata,datum,odeljenje,staz", "a"},
+      {"a column rolled back is gone at once",
+       [this] {
+         Transaction t(db());
+         return t.isActive() && db().execute(QStringLiteral("ALTER TABLE Nova ADD B INTEGER")) &&
+                tableColumns(db(), QStringLiteral("Nova")).size() == 2;
+       },
+       "zaposleni,ime,plata,datum,odeljenje,staz", "a"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(c.change()) << db().lastErrorText().toStdString() << drugi.lastErrorText().toStdString();
+    EXPECT_EQ(kolone(zaposleni), c.zaposleni);
+    EXPECT_EQ(kolone(nova), c.nova);
+  }
+}
+
+TEST_P(DatabaseLayer, AReadingOfColumnsEndsWithItsOutermostScope) {
+  Connection drugi(connectionString());
+  ASSERT_TRUE(drugi.open()) << drugi.lastErrorText().toStdString();
+  const auto kolone = [this] { return tableColumns(db(), QStringLiteral("Zaposleni")).size(); };
+  {
+    const JednoCitanjeKolona spolja;
+    EXPECT_EQ(kolone(), 4);
+    {
+      const JednoCitanjeKolona unutra;
+      ASSERT_TRUE(drugi.execute(QStringLiteral("ALTER TABLE Zaposleni ADD Odeljenje VARCHAR(3)")));
+      EXPECT_EQ(kolone(), 4) << "a nested one shares the outer reading";
+    }
+    EXPECT_EQ(kolone(), 4) << "the nested one's end keeps it";
+  }
+  EXPECT_EQ(kolone(), 5) << "after the reading every call reads the database";
 }
 
 TEST_P(DatabaseLayer, PreparedStatementIsReusedForBulkWrites) {

@@ -210,6 +210,34 @@ TEST_F(SettingsFiles, WritesRoundTripLongValuesAndOtherKinds) {
   EXPECT_TRUE(recordedMessages().empty());
 }
 
+TEST_F(SettingsFiles, OneReadingAnswersFromItsCopyUntilItsOwnWriteOrItsEnd) {
+  // The options at start-up read the shared file once: a key another
+  // workstation writes meanwhile is seen by the next reading, a key this one
+  // writes at once, in both stores.
+  for (const NamedStore& store : bothStores()) {
+    SCOPED_TRACE(store.name);
+    const QString fajl = std::string(store.name) == "IniVrk" ? sharedIni() : localIni();
+    writeBytes(fajl, "[Opsti]\nA=1\nB=1\n");
+    {
+      const JednoCitanjePodesavanja citanje;
+      EXPECT_EQ(store.call(kGet, kOpsti, u"A"_s, {}), "1");
+      writeBytes(fajl, "[Opsti]\nA=2\nB=2\n");
+      EXPECT_EQ(store.call(kGet, kOpsti, u"B"_s, {}), "1") << "the copy read at the first key";
+      {
+        const JednoCitanjePodesavanja unutra;
+        EXPECT_EQ(store.call(kGet, kOpsti, u"A"_s, {}), "1") << "a nested reading shares the copy";
+      }
+      EXPECT_EQ(store.call(kGet, kOpsti, u"B"_s, {}), "1") << "the nested one's end keeps the copy";
+      EXPECT_EQ(store.call(kWrite, kOpsti, u"C"_s, 3), "");
+      EXPECT_EQ(store.call(kGet, kOpsti, u"C"_s, {}), "3") << "its own write is read back";
+      EXPECT_EQ(store.call(kGet, kOpsti, u"A"_s, {}), "2") << "and the file with it";
+    }
+    writeBytes(fajl, "[Opsti]\nA=4\n");
+    EXPECT_EQ(store.call(kGet, kOpsti, u"A"_s, {}), "4") << "after the reading every key reads the file";
+  }
+  EXPECT_TRUE(recordedMessages().empty());
+}
+
 TEST_F(SettingsFiles, SharedFileIsChosenByArgumentThenDataFolder) {
   const QString explicitFile = home() + u"/drugi/moj.ini"_s;
 
