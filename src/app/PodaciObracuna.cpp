@@ -13,11 +13,11 @@
 #include "database/PraznaBaza.h"
 #include "dialogs/FormHelpers.h"
 #include "foundation/Connection.h"
+#include "foundation/JednoCitanjeSeme.h"
 #include "foundation/Money.h"
 #include "foundation/Poruka.h"
 #include "foundation/PorukaNeuspeha.h"
 #include "foundation/SqlDialect.h"
-#include "foundation/SqlIdentifier.h"
 #include "foundation/Transaction.h"
 #include "presentation/report/FormatVrednosti.h"
 #include "recap/DoprinosiZaOsnovIsplate.h"
@@ -101,7 +101,7 @@ bool PodaciObracuna::OtvoriPodatkeObracuna(Connection& konekcija) {
   }
   // The upgrades' checks and the lines grid ask for the same tables' columns:
   // each is read once, and again after a statement that may change it.
-  const JednoCitanjeKolona jednoCitanje;
+  const JednoCitanjeSeme jednoCitanje;
   RegistrujTabeleKompanije();
   if (!DodajNedostajuceTabele(konekcija, {}, m_okruzenje.pitanja)) return neuspeh();
   const KontekstNadogradnje nadogradnja{konekcija, m_okruzenje.podesavanja, m_okruzenje.pitanja,

@@ -4,6 +4,7 @@
 #include "foundation/Connection.h"
 #include "foundation/ErrorReport.h"
 #include "foundation/Globals.h"
+#include "foundation/JednoCitanjeSeme.h"
 #include "foundation/Recordset.h"
 #include "foundation/SacuvaniDatum.h"
 #include "foundation/SqlIdentifier.h"
@@ -167,20 +168,11 @@ bool PostojiTabela(const QString& ime, Connection* konekcija) {
 
 namespace {
 
-// The tables of the database by the one rule of the probes: the names (any
-// letter case) of its tables, and on the server of its views too, as the
-// older databases expect. With `imena`, only those names are looked for, in
-// the same one reading.
-std::optional<QStringList> tabeleBaze(Connection* konekcija, const QStringList* imena = nullptr) {
-  Connection* c = orWorking(konekcija);
-  if (c == nullptr) return std::nullopt;
-  // A session the server cut is opened again first; when it cannot be, its
-  // errors say why (the server gone, the password no longer taken).
-  if (!c->isOpen() && !c->restoreIfLost()) return std::nullopt;
-  if (!c->isOpen()) {
-    c->recordFailure(kProviderFailure, QStringLiteral("Baza podataka nije otvorena."));
-    return std::nullopt;
-  }
+// The tables of the open connection `c` by the one rule of the probes: the
+// names (lower case) of its tables, and on the server of its views too, as
+// the older databases expect. With `imena`, only those names are looked for,
+// in the same one reading.
+std::optional<QStringList> procitajTabele(Connection* c, const QStringList* imena) {
   // The names looked for, bound in lower case, one mark each.
   QVariantList trazene;
   if (imena != nullptr)
@@ -216,6 +208,35 @@ std::optional<QStringList> tabeleBaze(Connection* konekcija, const QStringList* 
   QStringList nadjene;
   while (r.next()) nadjene << r.value(0).toString();
   if (r.failed()) return std::nullopt;
+  return nadjene;
+}
+
+// The tables of the database by the probes' rule (see procitajTabele). While
+// a JednoCitanjeSeme lives the whole list is read once, and again when a name
+// looked for is not in it: another station may have made the table since.
+std::optional<QStringList> tabeleBaze(Connection* konekcija, const QStringList* imena = nullptr) {
+  Connection* c = orWorking(konekcija);
+  if (c == nullptr) return std::nullopt;
+  // A session the server cut is opened again first; when it cannot be, its
+  // errors say why (the server gone, the password no longer taken).
+  if (!c->isOpen() && !c->restoreIfLost()) return std::nullopt;
+  if (!c->isOpen()) {
+    c->recordFailure(kProviderFailure, QStringLiteral("Baza podataka nije otvorena."));
+    return std::nullopt;
+  }
+  const ProcitanaSema* procitana = procitanaSema(*c);
+  if (procitana == nullptr) return procitajTabele(c, imena);
+  if (!procitana->tabele || (imena != nullptr && !NedostajuceMedju(*imena, *procitana->tabele).isEmpty())) {
+    std::optional<QStringList> sve = procitajTabele(c, nullptr);
+    if (!sve) return std::nullopt;
+    ProcitanaSema* sada = procitanaSema(*c);
+    sada->tabele = std::move(*sve);
+    procitana = sada;
+  }
+  if (imena == nullptr) return *procitana->tabele;
+  QStringList nadjene;
+  for (const QString& ime : *imena)
+    if (procitana->tabele->contains(ime.toLower())) nadjene << ime.toLower();
   return nadjene;
 }
 

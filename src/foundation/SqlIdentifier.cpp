@@ -1,6 +1,7 @@
 #include "foundation/SqlIdentifier.h"
 
 #include "foundation/Connection.h"
+#include "foundation/JednoCitanjeSeme.h"
 #include "foundation/Recordset.h"
 #include "foundation/SqliteFunkcije.h"
 
@@ -42,28 +43,10 @@ std::optional<QHash<QString, QStringList>> sqliteColumns(sqlite3* db, const QStr
   return columns;
 }
 
-/// The columns found on one connection while a JednoCitanjeKolona lives,
-/// with the connection's columnChanges() they were read at.
-struct ProcitaneKolone {
-  QString izvor;  ///< the connection string: a connection opened on another database reads anew
-  quint64 promene = 0;
-  QHash<QString, QStringList> tabele;
-};
-
-thread_local std::optional<QHash<const Connection*, ProcitaneKolone>> tProcitane;
-
 /// The columns of `names` as the database holds them now.
 QHash<QString, QStringList> readColumns(Connection& connection, const QStringList& names);
 
 }  // namespace
-
-JednoCitanjeKolona::JednoCitanjeKolona() : m_spoljno(!tProcitane) {
-  if (m_spoljno) tProcitane.emplace();
-}
-
-JednoCitanjeKolona::~JednoCitanjeKolona() {
-  if (m_spoljno) tProcitane.reset();
-}
 
 bool isSqlIdentifier(QStringView name) {
   if (name.isEmpty() || name.size() > 63) return false;
@@ -84,14 +67,12 @@ QHash<QString, QStringList> tablesColumns(Connection& connection, const QStringL
   QStringList names;
   for (const QString& table : tables)
     if (isSqlIdentifier(table)) names << table;
-  if (!tProcitane) return readColumns(connection, names);
-  ProcitaneKolone& procitane = (*tProcitane)[&connection];
-  if (procitane.promene != connection.columnChanges() || procitane.izvor != connection.connectionString())
-    procitane = {connection.connectionString(), connection.columnChanges(), {}};
+  ProcitanaSema* procitana = procitanaSema(connection);
+  if (procitana == nullptr) return readColumns(connection, names);
   QHash<QString, QStringList> columns;
   QStringList unread;
   for (const QString& name : names) {
-    if (const auto found = procitane.tabele.constFind(name); found != procitane.tabele.constEnd())
+    if (const auto found = procitana->kolone.constFind(name); found != procitana->kolone.constEnd())
       columns.insert(name, *found);
     else
       unread << name;
@@ -99,7 +80,7 @@ QHash<QString, QStringList> tablesColumns(Connection& connection, const QStringL
   const QHash<QString, QStringList> read = readColumns(connection, unread);
   for (auto it = read.cbegin(); it != read.cend(); ++it) {
     columns.insert(it.key(), it.value());
-    if (!it.value().isEmpty()) procitane.tabele.insert(it.key(), it.value());
+    if (!it.value().isEmpty()) procitana->kolone.insert(it.key(), it.value());
   }
   return columns;
 }

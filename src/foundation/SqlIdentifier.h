@@ -22,21 +22,4 @@ QStringList tableColumns(Connection& connection, const QString& table);
 /// database cannot be read, has none.
 QHash<QString, QStringList> tablesColumns(Connection& connection, const QStringList& tables);
 
-/// While one lives, tableColumns and tablesColumns on this thread answer a
-/// table they have found on a connection from that reading, until the
-/// connection runs a statement that may change a table's columns
-/// (Connection::columnChanges): the opening of the data, whose checks and
-/// grid ask for the same tables, reads each of them once. A table found
-/// missing is asked again. Nested ones share the outermost one's readings.
-class JednoCitanjeKolona {
- public:
-  JednoCitanjeKolona();
-  ~JednoCitanjeKolona();
-  JednoCitanjeKolona(const JednoCitanjeKolona&) = delete;
-  JednoCitanjeKolona& operator=(const JednoCitanjeKolona&) = delete;
-
- private:
-  bool m_spoljno = false;  ///< the outermost one on its thread, which owns the readings
-};
-
 }  // namespace orsek

@@ -1,5 +1,6 @@
 #include "foundation/Abeceda.h"
 #include "foundation/FormatPrograma.h"
+#include "foundation/JednoCitanjeSeme.h"
 #include "foundation/Money.h"
 #include "foundation/PostgresTekst.h"
 #include "foundation/Recordset.h"
@@ -1174,7 +1175,7 @@ TEST_P(DatabaseLayer, OneReadingOfColumnsSeesItsOwnChangesAtOnceAndOthersAfterIt
   const auto kolone = [this](const QString& tabela) {
     return tableColumns(db(), tabela).join(u',').toLower().toStdString();
   };
-  const JednoCitanjeKolona citanje;
+  const JednoCitanjeSeme citanje;
   const struct {
     const char* what;
     std::function<bool()> change;
@@ -1212,16 +1213,57 @@ TEST_P(DatabaseLayer, AReadingOfColumnsEndsWithItsOutermostScope) {
   ASSERT_TRUE(drugi.open()) << drugi.lastErrorText().toStdString();
   const auto kolone = [this] { return tableColumns(db(), QStringLiteral("Zaposleni")).size(); };
   {
-    const JednoCitanjeKolona spolja;
+    const JednoCitanjeSeme spolja;
     EXPECT_EQ(kolone(), 4);
     {
-      const JednoCitanjeKolona unutra;
+      const JednoCitanjeSeme unutra;
       ASSERT_TRUE(drugi.execute(QStringLiteral("ALTER TABLE Zaposleni ADD Odeljenje VARCHAR(3)")));
       EXPECT_EQ(kolone(), 4) << "a nested one shares the outer reading";
     }
     EXPECT_EQ(kolone(), 4) << "the nested one's end keeps it";
   }
   EXPECT_EQ(kolone(), 5) << "after the reading every call reads the database";
+}
+
+TEST_P(DatabaseLayer, OneReadingOfTablesAsksAgainForATableItLacksAndAfterItsOwnChanges) {
+  // The opening's checks ask for many tables: the catalogue is read once, yet
+  // a table another station has just made is found, and what this connection
+  // changes is read again.
+  Connection drugi(connectionString());
+  ASSERT_TRUE(drugi.open()) << drugi.lastErrorText().toStdString();
+  const auto izvrsi = [](Connection& c, const char* sql) {
+    ASSERT_TRUE(c.execute(QString::fromLatin1(sql))) << sql << ": " << c.lastErrorText().toStdString();
+  };
+  const auto tabela = [this](const char* ime) { return PostojiTabela(QString::fromLatin1(ime), &db()); };
+  const JednoCitanjeSeme citanje;
+  EXPECT_TRUE(tabela("Zaposleni"));
+  EXPECT_TRUE(tabela("ZAPOSLENI")) << "names in any letter case";
+  EXPECT_FALSE(tabela("Nova"));
+
+  izvrsi(drugi, "CREATE TABLE Nova (A INTEGER)");
+  EXPECT_TRUE(tabela("Nova")) << "a table another station made is looked for again";
+  EXPECT_EQ(NedostajuceTabele({QStringLiteral("NOVA"), QStringLiteral("Zaposleni"), QStringLiteral("Treca")}, &db()),
+            QStringList{QStringLiteral("Treca")});
+
+  izvrsi(drugi, "DROP TABLE Nova");
+  EXPECT_TRUE(tabela("Nova")) << "a table others drop waits for the next reading";
+
+  izvrsi(db(), "CREATE TABLE Treca (A INTEGER)");
+  EXPECT_TRUE(tabela("Treca")) << "a change here is read at once, with the others'";
+  EXPECT_FALSE(tabela("Nova"));
+  {
+    Transaction t(db());
+    ASSERT_TRUE(t.isActive());
+    izvrsi(db(), "CREATE TABLE Cetvrta (A INTEGER)");
+    EXPECT_TRUE(tabela("Cetvrta"));
+  }
+  EXPECT_FALSE(tabela("Cetvrta")) << "a table rolled back is gone at once";
+  const auto sve = [](Connection& c) {
+    QStringList tabele = TabeleBaze(&c).value_or(QStringList());
+    tabele.sort();
+    return tabele;
+  };
+  EXPECT_EQ(sve(db()), sve(drugi)) << "the whole list as the catalogue has it";
 }
 
 TEST_P(DatabaseLayer, PreparedStatementIsReusedForBulkWrites) {
