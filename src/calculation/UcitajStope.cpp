@@ -10,18 +10,19 @@
 #include "foundation/PitanjaKorisniku.h"
 #include "foundation/Poruka.h"
 #include "foundation/Recordset.h"
+#include "foundation/Statement.h"
 #include "foundation/Transaction.h"
 
 #include <QDate>
 
+#include <algorithm>
 #include <exception>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace orsek {
 namespace {
-
-using Dodele = std::initializer_list<std::pair<QStringView, Money*>>;
 
 std::optional<int> broj(const QString& tekst) {
   bool ok = false;
@@ -29,37 +30,60 @@ std::optional<int> broj(const QString& tekst) {
   return ok ? std::optional(vrednost) : std::nullopt;
 }
 
-// The rate of the current row; nullopt when it is empty.
-std::optional<Money> stopa(const Recordset& rs) {
-  return Money::fromVariant(rs.value(u"Stopa"));
+// The contribution rates a load reads, each part with the rows of its own
+// rule: the employee's (101 to 200) and the employer's (201 to 204) of the
+// state, the surtax (507) of the state, the health rate (102) of the groups
+// above 100. One statement, read whole: a cursor would cost the server a
+// transaction and two round trips for each part.
+constexpr auto kStopeDoprinosa =
+    "SELECT 1, Doprinos, Stopa FROM Doprinosi WHERE Doprinos BETWEEN '101' AND '200' AND Opstina < '100' "
+    "UNION ALL SELECT 2, Doprinos, Stopa FROM Doprinosi WHERE Doprinos BETWEEN '201' AND '204' AND Opstina < '100' "
+    "UNION ALL SELECT 3, Doprinos, Stopa FROM Doprinosi WHERE Doprinos = '507' AND Opstina < '100' "
+    "UNION ALL SELECT 4, Opstina, Stopa FROM Doprinosi WHERE Doprinos = '102' AND Opstina > '100'";
+
+/// A row of kStopeDoprinosa: its part, its code (of the contribution, or of
+/// the group in part 4) and its rate, nullopt when empty.
+struct RedStope {
+  int deo = 0;
+  QString sifra;
+  std::optional<Money> stopa;
+};
+
+/// The rows of kStopeDoprinosa in the order they come; nullopt on a failure.
+std::optional<std::vector<RedStope>> procitajStope(Connection& konekcija) {
+  Statement s(konekcija, QString::fromLatin1(kStopeDoprinosa));
+  if (!s.execute({})) return std::nullopt;
+  std::vector<RedStope> redovi;
+  while (s.next())
+    redovi.push_back({s.value(0).toInt(), s.value(1).toString().trimmed(), Money::fromVariant(s.value(2))});
+  return redovi;
 }
 
-// Gives every row of the query whose value in `kolona` is one of the codes
-// its Stopa, in the order the rows come (so the last row of a code wins).
-// False on a database failure or an empty rate; the rates assigned before
-// that stay.
-bool dodeliStope(Connection& konekcija, const QString& sql, QStringView kolona, Dodele dodele) {
-  Recordset rs;
-  if (!rs.open(konekcija, sql)) return false;
-  for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
-    const QString sifra = rs.text(kolona).trimmed();
+using Dodele = std::initializer_list<std::pair<QStringView, Money*>>;
+
+// Gives every row of part `deo` whose code is one of the codes its rate, in
+// the order the rows come (so the last row of a code wins). False on an
+// empty rate; the rates assigned before it stay.
+bool dodeliStope(const std::vector<RedStope>& redovi, int deo, Dodele dodele) {
+  for (const RedStope& red : redovi) {
+    if (red.deo != deo) continue;
     for (const auto& [kod, cilj] : dodele) {
-      if (sifra != kod) continue;
-      const auto vrednost = stopa(rs);
-      if (!vrednost) return false;
-      *cilj = *vrednost;
+      if (red.sifra != kod) continue;
+      if (!red.stopa) return false;
+      *cilj = *red.stopa;
     }
   }
   return true;
 }
 
-// The surtax rate; older databases keep the surtax under code 002, which
-// becomes 507 once per load.
-bool ucitajPrirez(Connection& konekcija, Stope& s, bool& preimenovano) {
-  const QString sql = QStringLiteral("SELECT * FROM Doprinosi WHERE Doprinos = '507' AND Opstina < '100'");
-  Recordset rs;
-  if (!rs.open(konekcija, sql)) return false;
-  if (rs.eof() && !preimenovano) {
+// The surtax rate, from the first row of its part; older databases keep the
+// surtax under code 002, which becomes 507 once per load, the rates then read
+// again into `redovi`.
+bool ucitajPrirez(Connection& konekcija, std::vector<RedStope>& redovi, Stope& s, bool& preimenovano) {
+  const auto prirez = [&redovi] {
+    return std::find_if(redovi.cbegin(), redovi.cend(), [](const RedStope& red) { return red.deo == 3; });
+  };
+  if (prirez() == redovi.cend() && !preimenovano) {
     preimenovano = true;
     Transaction transakcija(konekcija);
     if (!transakcija.isActive() ||
@@ -68,42 +92,36 @@ bool ucitajPrirez(Connection& konekcija, Stope& s, bool& preimenovano) {
         !transakcija.commit()) {
       return false;
     }
-    if (!rs.open(konekcija, sql)) return false;
+    std::optional<std::vector<RedStope>> ponovo = procitajStope(konekcija);
+    if (!ponovo) return false;
+    redovi = std::move(*ponovo);
   }
-  if (rs.eof()) {
+  const auto prvi = prirez();
+  if (prvi == redovi.cend()) {
     s.gStopaPrireza = Money::fromUnits(13);
     return true;
   }
-  rs.moveFirst();
-  const auto vrednost = stopa(rs);
-  if (!vrednost) return false;
-  s.gStopaPrireza = *vrednost;
+  if (!prvi->stopa) return false;
+  s.gStopaPrireza = *prvi->stopa;
   return true;
 }
 
 // The tax scale of the first row of PorezGodisnji: yearly amounts until 2021,
 // monthly from 2022; the monthly amounts are rounded to cents.
 bool ucitajSkalu(Connection& konekcija, Stope& s, int godina) {
-  Recordset rs;
-  if (!rs.open(konekcija, QStringLiteral("SELECT * FROM PorezGodisnji LIMIT 1")) || rs.eof()) return false;
-  const std::pair<QStringView, Money*> iznosi[] = {
-      {u"Oslobodjen", &s.gPorezOslobodjen},
-      {u"DonjaGranica", &s.gPorezDonjaGranica},
-      {u"GornjaGranica", &s.gPorezGornjaGranica},
-  };
-  for (const auto& [kolona, cilj] : iznosi) {
-    const auto vrednost = Money::fromVariant(rs.value(kolona));
+  Statement skala(konekcija, QStringLiteral("SELECT Oslobodjen, DonjaGranica, GornjaGranica, Stopa1, Stopa2, Stopa3 "
+                                            "FROM PorezGodisnji LIMIT 1"));
+  if (!skala.execute({}) || !skala.next()) return false;
+  Money* const iznosi[] = {&s.gPorezOslobodjen, &s.gPorezDonjaGranica, &s.gPorezGornjaGranica};
+  int kolona = 0;
+  for (Money* cilj : iznosi) {
+    const auto vrednost = Money::fromVariant(skala.value(kolona++));
     if (!vrednost) return false;
     *cilj = godina < 2022 ? proizvodKolicnik(*vrednost, Money::fromUnits(1), Money::fromUnits(12), 2)
                           : vrednost->rounded(2);
   }
-  const std::pair<QStringView, Money*> stope[] = {
-      {u"Stopa1", &s.gPorezStopa1},
-      {u"Stopa2", &s.gPorezStopa2},
-      {u"Stopa3", &s.gPorezStopa3},
-  };
-  for (const auto& [kolona, cilj] : stope) {
-    const auto vrednost = Money::fromVariant(rs.value(kolona));
+  for (Money* cilj : {&s.gPorezStopa1, &s.gPorezStopa2, &s.gPorezStopa3}) {
+    const auto vrednost = Money::fromVariant(skala.value(kolona++));
     if (!vrednost) return false;
     *cilj = *vrednost;
   }
@@ -119,32 +137,29 @@ bool ucitaj(Stope& s, const TekuciObracun& tekuci, const Podesavanja& podesavanj
   // A database without a run has neither year nor month: it takes today's.
   const bool bezObracuna = tekuci.gTekucaGodina.trimmed().isEmpty();
   for (;;) {
-    if (!dodeliStope(
-            konekcija,
-            QStringLiteral("SELECT * FROM Doprinosi WHERE Doprinos BETWEEN '101' AND '200' AND Opstina < '100'"),
-            u"Doprinos", {{u"101", &s.gStopaPIO}, {u"102", &s.gStopaZdravstvo}, {u"103", &s.gStopaNezaposleni}})) {
+    std::optional<std::vector<RedStope>> redovi = procitajStope(konekcija);
+    if (!redovi ||
+        !dodeliStope(*redovi, 1,
+                     {{u"101", &s.gStopaPIO}, {u"102", &s.gStopaZdravstvo}, {u"103", &s.gStopaNezaposleni}})) {
       return false;
     }
     s.gStopaRadnikUkupno = s.gStopaPIO + s.gStopaZdravstvo + s.gStopaNezaposleni;
 
-    if (!dodeliStope(
-            konekcija,
-            QStringLiteral("SELECT * FROM Doprinosi WHERE Doprinos BETWEEN '201' AND '204' AND Opstina < '100'"),
-            u"Doprinos",
-            {{u"201", &s.gStopaPIOPoslodavac},
-             {u"202", &s.gStopaZdravstvoPoslodavac},
-             {u"203", &s.gStopaNezaposleniPoslodavac},
-             {u"204", &s.gStopaFondRada}})) {
+    if (!dodeliStope(*redovi, 2,
+                     {{u"201", &s.gStopaPIOPoslodavac},
+                      {u"202", &s.gStopaZdravstvoPoslodavac},
+                      {u"203", &s.gStopaNezaposleniPoslodavac},
+                      {u"204", &s.gStopaFondRada}})) {
       return false;
     }
 
-    if (!ucitajPrirez(konekcija, s, preimenovano)) return false;
+    if (!ucitajPrirez(konekcija, *redovi, s, preimenovano)) return false;
 
     s.gStopaZdravstvo150 = Money();
     s.gStopaZdravstvo160 = Money();
     s.gStopaZdravstvo164 = Money();
     if (!dodeliStope(
-            konekcija, QStringLiteral("SELECT * FROM Doprinosi WHERE Doprinos = '102' AND Opstina > '100'"), u"Opstina",
+            *redovi, 4,
             {{u"150", &s.gStopaZdravstvo150}, {u"160", &s.gStopaZdravstvo160}, {u"164", &s.gStopaZdravstvo164}})) {
       return false;
     }
