@@ -56,6 +56,7 @@ std::optional<std::vector<RedStope>> procitajStope(Connection& konekcija) {
   std::vector<RedStope> redovi;
   while (s.next())
     redovi.push_back({s.value(0).toInt(), s.value(1).toString().trimmed(), Money::fromVariant(s.value(2))});
+  if (s.failed()) return std::nullopt;
   return redovi;
 }
 

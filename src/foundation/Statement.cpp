@@ -37,7 +37,14 @@ int Statement::rowsAffected() const {
 }
 
 bool Statement::next() {
-  if (!m_result) return m_query.next();
+  if (!m_result) {
+    if (m_query.next()) return true;
+    if (m_query.lastError().isValid()) {
+      m_failed = true;
+      m_connection.recordError(m_query.lastError());
+    }
+    return false;
+  }
   if (m_row < PQntuples(m_result.get())) ++m_row;
   return m_row < PQntuples(m_result.get());
 }
@@ -50,6 +57,7 @@ QVariant Statement::value(int column) const {
 }
 
 bool Statement::execute(const QVariantList& values) {
+  m_failed = false;
   // The driver prepares a statement, runs it and lets it go: three round
   // trips to the server where a statement run once takes one.
   if (const std::optional<bool> done = runOnce(values)) return *done;

@@ -40,8 +40,13 @@ class Statement {
   int rowsAffected() const;
   /// The key the database gave the row inserted by the last run (embedded kind).
   QVariant lastInsertId() const { return m_query.lastInsertId(); }
-  /// Steps through the rows of a query; false after the last one.
+  /// Steps through the rows of a query; false after the last one, or when
+  /// stepping failed (see failed()).
   bool next();
+  /// True when the rows stopped on an error rather than after the last row
+  /// (on SQLite a row can fail while being stepped to); the connection's
+  /// errors say why. A later run clears it.
+  bool failed() const { return m_failed; }
   QVariant value(int column) const;
 
  private:
@@ -60,6 +65,7 @@ class Statement {
   bool m_ranOnce = false;                            ///< the first run was sent unprepared
   std::unique_ptr<pg_result, ClearResult> m_result;  ///< the rows of that run
   int m_row = -1;                                    ///< the row of m_result stepped to
+  bool m_failed = false;                             ///< stepping to a row failed since the last run
   QVariantList m_parameters;
 };
 

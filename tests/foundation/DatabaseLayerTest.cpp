@@ -1266,6 +1266,26 @@ TEST_P(DatabaseLayer, OneReadingOfTablesAsksAgainForATableItLacksAndAfterItsOwnC
   EXPECT_EQ(sve(db()), sve(drugi)) << "the whole list as the catalogue has it";
 }
 
+TEST_P(DatabaseLayer, AStatementWhoseRowsStopOnAnErrorSaysSo) {
+  // A read that fails part way (on SQLite a row can fail as it is stepped to)
+  // must not pass for a read of every row; the next run starts clean.
+  for (const char* kod : {"0001", "0002", "0003", "0004", "0005"})
+    addWorker(QString::fromLatin1(kod), QStringLiteral("Ime"), "1");
+  Statement s(db(), QStringLiteral("SELECT Zaposleni, CASE WHEN Zaposleni = ? THEN abs(length(Zaposleni) - 4 - "
+                                   "9223372036854775807 - 1) ELSE 1 END FROM Zaposleni ORDER BY Zaposleni"));
+  const auto procitaj = [&s](const char* kvar) {
+    int redova = 0;
+    if (!s.execute({QString::fromLatin1(kvar)})) return -1;
+    while (s.next()) ++redova;
+    return s.failed() ? -redova - 1 : redova;
+  };
+  const int prekinuto = procitaj("0003");
+  EXPECT_LT(prekinuto, 0) << "the read says it failed";
+  EXPECT_GE(prekinuto, -3) << "after at most the two rows before the failing one";
+  EXPECT_FALSE(db().lastErrorText().isEmpty());
+  EXPECT_EQ(procitaj("9999"), 5);
+}
+
 TEST_P(DatabaseLayer, PreparedStatementIsReusedForBulkWrites) {
   Transaction t(db());
   Statement insert(db(), QStringLiteral("INSERT INTO Zaposleni (Zaposleni, Plata, Datum) VALUES (?, ?, ?)"));
