@@ -203,11 +203,13 @@ std::optional<QStringList> procitajTabele(Connection* c, const QStringList* imen
       return nadjene;
     }
   }
-  RowReader r;
-  if (!r.open(*c, upit, trazene)) return std::nullopt;
+  // One statement: a cursor would cost the server a transaction and a second
+  // round trip for a list of a few dozen names.
+  Statement s(*c, upit);
+  if (!s.execute(trazene)) return std::nullopt;
   QStringList nadjene;
-  while (r.next()) nadjene << r.value(0).toString();
-  if (r.failed()) return std::nullopt;
+  while (s.next()) nadjene << s.value(0).toString();
+  if (s.failed()) return std::nullopt;
   return nadjene;
 }
 

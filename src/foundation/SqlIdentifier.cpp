@@ -2,8 +2,8 @@
 
 #include "foundation/Connection.h"
 #include "foundation/JednoCitanjeSeme.h"
-#include "foundation/Recordset.h"
 #include "foundation/SqliteFunkcije.h"
+#include "foundation/Statement.h"
 
 #include <QSqlField>
 #include <QSqlRecord>
@@ -100,16 +100,13 @@ QHash<QString, QStringList> readColumns(Connection& connection, const QStringLis
       rows << QStringLiteral("(?::text)");
       values << name;
     }
-    Recordset rs;
-    if (!rs.open(connection,
-                 QStringLiteral("SELECT t.name, a.attname FROM (VALUES %1) AS t(name) JOIN pg_catalog.pg_attribute a "
-                                "ON a.attrelid = to_regclass(t.name) WHERE a.attnum > 0 AND NOT a.attisdropped "
-                                "ORDER BY t.name, a.attnum")
-                     .arg(rows.join(u',')),
-                 values)) {
-      return columns;
-    }
-    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) columns[rs.value(0).toString()] << rs.value(1).toString();
+    Statement s(connection,
+                QStringLiteral("SELECT t.name, a.attname FROM (VALUES %1) AS t(name) JOIN pg_catalog.pg_attribute a "
+                               "ON a.attrelid = to_regclass(t.name) WHERE a.attnum > 0 AND NOT a.attisdropped "
+                               "ORDER BY t.name, a.attnum")
+                    .arg(rows.join(u',')));
+    if (!s.execute(values)) return columns;
+    while (s.next()) columns[s.value(0).toString()] << s.value(1).toString();
     return columns;
   }
   if (sqlite3* db = sqliteHandle(connection.database()))
