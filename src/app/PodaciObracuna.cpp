@@ -99,8 +99,9 @@ bool PodaciObracuna::OtvoriPodatkeObracuna(Connection& konekcija) {
     m_okruzenje.pitanja.pitaj(bezUpisa, vbOKOnly + vbExclamation, QString(), QString());
     return false;
   }
-  // The upgrades' checks and the lines grid ask for the same tables' columns:
-  // each is read once, and again after a statement that may change it.
+  // The upgrades' checks and the lines grid ask which tables there are and
+  // what columns they have: each is read once, and again after a statement
+  // that may change a table or when a table looked for is missing.
   const JednoCitanjeSeme jednoCitanje;
   RegistrujTabeleKompanije();
   if (!DodajNedostajuceTabele(konekcija, {}, m_okruzenje.pitanja)) return neuspeh();
