@@ -9,10 +9,14 @@ namespace orsek {
 
 namespace {
 
-// The lines `o` of the earlier runs `z` of the month of run `t`.
+// The lines `o` of the earlier runs `z` of the month of run `t`. The runs are
+// found first, among the headers, and their lines by their number: written as
+// a join, the engine may walk the lines of every earlier run of every month
+// (the lines' key starts with the run's number, which is only known to be
+// lower) and so grow slower with each month the company keeps.
 const QString kLinijeRanijihObracuna = QStringLiteral(
-    "FROM Obracun o JOIN Obracun0 z ON z.Broj = o.Broj JOIN Obracun0 t ON t.Godina = z.Godina AND t.Mesec = z.Mesec "
-    "WHERE t.Broj = ? AND z.Broj < t.Broj");
+    "FROM Obracun o WHERE o.Broj IN (SELECT z.Broj FROM Obracun0 z JOIN Obracun0 t ON t.Godina = z.Godina AND "
+    "t.Mesec = z.Mesec WHERE t.Broj = ? AND z.Broj < t.Broj)");
 
 // Of those, the lines that record the days they paid.
 const QString kLinijeSaDanima =
