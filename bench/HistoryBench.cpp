@@ -5,12 +5,19 @@
 // program, made once and kept for every measurement) and in a company
 // without, on SQLite and on PostgreSQL. The summary gives both times and
 // their ratio; the goal is at most 1.2.
+//
+// On PostgreSQL each round starts from both companies vacuumed, the server's
+// own vacuum being off for them, and both sessions run on one core: else the
+// dead rows of the rounds before, and the core a session happened to get,
+// weigh more than the history does.
 #include "BazaMerenja.h"
 #include "MerenjeProtivObicnog.h"
 #include "MesecMerenja.h"
 #include "ProgramMerenja.h"
 
 #include <cstdio>
+
+#include <sched.h>
 
 namespace orsek {
 namespace {
@@ -44,14 +51,31 @@ class Kompanija : public bench::BazaMerenja {
         return pad(QStringLiteral("month %1 of the history was not closed: ").arg(broj) + m_db->lastErrorText());
     if (!m_mesec.naObracun(m_istorija + 1) || !m_mesec.popuniIOPPD())
       return pad(QStringLiteral("the run was not filled: ") + m_db->lastErrorText());
-    if (m_kind == DbKind::Server) m_db->execute(QStringLiteral("VACUUM ANALYZE"));
-    return true;
+    // What a company does at its first recapitulation and close (the
+    // report's views, the contribution rows of its groups), the company with
+    // history did in its months: in both, the run is recapitulated, closed
+    // and opened again once before the rounds, so that none of them pays it.
+    if (!m_mesec.rekapituliraj() || !m_mesec.zakljuci() || !m_mesec.zakljucen() || !m_mesec.zakljuci() ||
+        m_mesec.zakljucen())
+      return pad(QStringLiteral("the run was not closed and opened again: ") + m_db->lastErrorText());
+    // The server's own vacuum would reach one company or the other at any
+    // moment of the rounds, which refill the same run many times a minute:
+    // each round starts from both vacuumed instead (pripremi).
+    if (m_kind == DbKind::Server &&
+        !m_db->execute(QStringLiteral(
+            "DO $$DECLARE t text; BEGIN "
+            "FOR t IN SELECT quote_ident(tablename) FROM pg_tables WHERE schemaname = current_schema() LOOP "
+            "EXECUTE 'ALTER TABLE ' || t || ' SET (autovacuum_enabled = false)'; END LOOP; END$$")))
+      return pad(m_db->lastErrorText());
+    return m_kind != DbKind::Server || m_db->execute(QStringLiteral("VACUUM ANALYZE")) || pad(m_db->lastErrorText());
   }
 
-  /// A run closed by the last measurement is opened again (not measured).
+  /// A run closed by the last measurement is opened again, and the rows the
+  /// last round left dead are cleared (not measured).
   bool pripremi(Korak k) {
-    return k != Korak::Zakljucenje || !m_mesec.zakljucen() || m_mesec.zakljuci() ||
-           pad(QStringLiteral("the run was not re-opened"));
+    return (k != Korak::Zakljucenje || !m_mesec.zakljucen() || m_mesec.zakljuci() ||
+            pad(QStringLiteral("the run was not re-opened"))) &&
+           pocisti();
   }
 
   bool izvrsi(Korak k) {
@@ -71,6 +95,11 @@ class Kompanija : public bench::BazaMerenja {
   }
 
  private:
+  /// On the server, the rows the last round left dead vacuumed away (the
+  /// statistics, read once the company was made, still hold: a refill
+  /// writes the same rows again).
+  bool pocisti() { return m_kind != DbKind::Server || m_db->execute(QStringLiteral("VACUUM")) || pad(m_db->lastErrorText()); }
+
   int m_istorija;
   bench::MesecMerenja m_mesec;
 };
@@ -112,5 +141,13 @@ bool sazetak() {
 
 int main(int argc, char** argv) {
   using namespace orsek;
+  // The two companies are two server sessions, each a process of its own,
+  // and the cores of a virtual machine do not run alike: this process and the
+  // server it starts stay on the core it began on, so that both sessions run
+  // on the same one.
+  cpu_set_t jezgro;
+  CPU_ZERO(&jezgro);
+  CPU_SET(sched_getcpu(), &jezgro);
+  sched_setaffinity(0, sizeof jezgro, &jezgro);
   return Merenje::pokreni(argc, argv, {Korak::Popuna, Korak::Rekapitulacija, Korak::Zakljucenje}, imeKoraka, sazetak);
 }

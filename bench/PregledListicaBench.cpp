@@ -13,8 +13,9 @@
 // The floor is the least work that gives the same pages: the same rows read
 // through the engine's own C interface (sqlite3 on a connection of its own;
 // libpq on the session of a connection of the program, through a cursor a
-// thousand rows at a time, as the program's runs hold no more), each value
-// taken only for the fields that show it, and for every row a page kept as
+// thousand rows at a time, as the program's runs hold no more, asking the
+// server only for the columns the pages show), each value taken only for the
+// fields that show it, and for every row a page kept as
 // the texts of its calculated fields (the value of the column the field's
 // expression names first, in the field's format read once, each)
 // in one buffer, the literal texts, lines and frames being the definition's;
@@ -237,7 +238,9 @@ class Platno : public QWidget {
 /// sqlite3 connection of its own to the company file, or through libpq on
 /// the session of the program's connection, a cursor's thousand rows at a
 /// time after the first page's few hundred. A value is taken only when asked
-/// for, where the interface keeps it.
+/// for, where the interface keeps it; the server, which turns every column
+/// it sends into text, is asked only for the columns the pages show (their
+/// names read first, from the statement without its rows).
 class CitanjePoda {
  public:
   explicit CitanjePoda(const Connection& veza) {
@@ -260,8 +263,9 @@ class CitanjePoda {
   CitanjePoda(const CitanjePoda&) = delete;
   CitanjePoda& operator=(const CitanjePoda&) = delete;
 
-  /// Runs the statement (its "?" marks bound to `parametri`); false when it fails.
-  bool otvori(const QString& sql, const QVariantList& parametri) {
+  /// Runs the statement (its "?" marks bound to `parametri`) for the
+  /// columns `izrazi` show, in the order of its `kljuc`; false when it fails.
+  bool otvori(const QString& sql, const QVariantList& parametri, const QStringList& izrazi, const QString& kljuc) {
     if (m_pg != nullptr) {
       QString numerisan;
       int broj = 0;
@@ -269,10 +273,21 @@ class CitanjePoda {
       std::vector<QByteArray> tekstovi;
       std::vector<const char*> vrednosti;
       if (!postgres::postgresParameters(parametri, tekstovi, vrednosti)) return false;
+      const auto izvrsi = [&](const QByteArray& naredba) {
+        return PQexecParams(m_pg, naredba.constData(), static_cast<int>(vrednosti.size()), nullptr, vrednosti.data(),
+                            nullptr, nullptr, 0);
+      };
+      PQclear(m_rezultat);
+      m_rezultat = izvrsi("SELECT * FROM (" + numerisan.toUtf8() + ") pod LIMIT 0");
+      if (PQresultStatus(m_rezultat) != PGRES_TUPLES_OK) return false;
+      const QByteArray uzeto = potrebneKolone(izrazi, kljuc);
       PQclear(PQexec(m_pg, "BEGIN"));
-      const QByteArray kursor = "DECLARE pod NO SCROLL CURSOR FOR " + numerisan.toUtf8();
-      PGresult* r = PQexecParams(m_pg, kursor.constData(), static_cast<int>(vrednosti.size()), nullptr,
-                                 vrednosti.data(), nullptr, nullptr, 0);
+      const QByteArray kursor =
+          "DECLARE pod NO SCROLL CURSOR FOR " +
+          (uzeto.isEmpty() ? numerisan.toUtf8()
+                           : "SELECT " + uzeto + " FROM (" + numerisan.toUtf8() + ") pod ORDER BY " +
+                                 navod(kolona(kljuc)));
+      PGresult* r = izvrsi(kursor);
       const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
       PQclear(r);
       // The first page's rows come first, as the program reads them.
@@ -290,6 +305,19 @@ class CitanjePoda {
       }
     }
     return true;
+  }
+
+  /// The column each expression shows: the first of its names that is a
+  /// column of the statement (the first column when none is).
+  std::vector<int> koloneIzraza(const QStringList& izrazi) const {
+    static const QRegularExpression ime(QStringLiteral("[A-Za-z_][A-Za-z0-9_]*"));
+    std::vector<int> kolone;
+    for (const QString& izraz : izrazi) {
+      int k = -1;
+      for (auto it = ime.globalMatch(izraz); k < 0 && it.hasNext();) k = kolona(it.next().captured());
+      kolone.push_back(std::max(k, 0));
+    }
+    return kolone;
   }
 
   /// The column of a field by name in any letter case, or -1.
@@ -334,6 +362,34 @@ class CitanjePoda {
   static constexpr int kRedovaPrveStrane = 256;
   static constexpr int kRedovaDohvata = 1000;
 
+  /// The quoted names of the columns the expressions show and of the key,
+  /// from the statement's columns in m_rezultat; empty when a name stands
+  /// for two columns, which the outer statement could not tell apart.
+  QByteArray potrebneKolone(const QStringList& izrazi, const QString& kljuc) const {
+    std::vector<int> uzete = koloneIzraza(izrazi);
+    uzete.push_back(kolona(kljuc));
+    std::sort(uzete.begin(), uzete.end());
+    uzete.erase(std::unique(uzete.begin(), uzete.end()), uzete.end());
+    if (uzete.front() < 0) return {};
+    QByteArrayList imena;
+    for (const int k : uzete) {
+      const char* naziv = PQfname(m_rezultat, k);
+      for (int i = 0; i < PQnfields(m_rezultat); ++i)
+        if (i != k && qstrcmp(PQfname(m_rezultat, i), naziv) == 0) return {};
+      imena << navod(k);
+    }
+    return imena.join(", ");
+  }
+
+  /// The name of a column of m_rezultat, quoted for the server.
+  QByteArray navod(int k) const {
+    const char* naziv = PQfname(m_rezultat, k);
+    char* t = PQescapeIdentifier(m_pg, naziv, qstrlen(naziv));
+    const QByteArray navedeno(t);
+    PQfreemem(t);
+    return navedeno;
+  }
+
   bool dohvati(int redova) {
     PQclear(m_rezultat);
     m_rezultat = PQexec(m_pg, QByteArray("FETCH FORWARD " + QByteArray::number(redova) + " FROM pod").constData());
@@ -372,20 +428,8 @@ Ishod pod(const QString& cs, const QString& folder) {
   sat.start();
   const auto upit = UpitListica(zaglavlje(), std::nullopt);
   CitanjePoda q(veza);
-  if (!q.otvori(upit->sql, upit->parametri)) return {};
-  std::vector<int> kolone;
-  const QRegularExpression ime(QStringLiteral("[A-Za-z_][A-Za-z0-9_]*"));
-  for (const QString& izraz : izrazi) {
-    int kolona = 0;
-    for (auto it = ime.globalMatch(izraz); it.hasNext();) {
-      const int k = q.kolona(it.next().captured());
-      if (k >= 0) {
-        kolona = k;
-        break;
-      }
-    }
-    kolone.push_back(kolona);
-  }
+  if (!q.otvori(upit->sql, upit->parametri, izrazi, ListiciUDelovima(*upit).delovi->kljuc)) return {};
+  const std::vector<int> kolone = q.koloneIzraza(izrazi);
   Strane strane;
   Platno prozor(d, strane);
   prozor.resize(1280, 800);

@@ -61,7 +61,9 @@
 #   main window      the run's lines counted and the grid's fields of one
 #                    screen read, each value made into text (the program: its
 #                    lines model opened and the texts of its first screen)
-#   history          the same month in a company without history
+#   history          the same month in a company without history (on
+#                    PostgreSQL both vacuumed before every round and served
+#                    on one core)
 #   register         the register's SELECT read into memory
 #   grid             the SELECT read into memory; for every cell's text, each
 #                    value's text then made in a buffer as plain C shows it
