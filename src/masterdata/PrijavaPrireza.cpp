@@ -195,14 +195,16 @@ bool PrijavaPrireza::ObracunPrireza(bool izIOPPDa) {
     // A report is kept under its run's accrual month, the return under the
     // month the pay goes out: a row of a run counts in that run's pay-out
     // month, a row without a run of its own in its header's run's, and a row
-    // of a header made by hand in the header's month.
+    // of a header made by hand in the header's month. The headers of the
+    // month are found first and their rows by their header: else the engine
+    // may look at every row of every month the company keeps.
     if (!rs.open(m_konekcija,
                  QStringLiteral("SELECT o.OsnovID, o.Porez, o.Prirez FROM IOPPD o INNER JOIN Obracun0 r "
                                 "ON r.Broj = o.Broj WHERE r.UGodini = ? AND r.UMesecu = ? "
                                 "UNION ALL "
-                                "SELECT o.OsnovID, o.Porez, o.Prirez FROM IOPPD o INNER JOIN IOPDobr h "
-                                "ON o.ZaglavljeID = h.ZaglavljeID LEFT JOIN Obracun0 rh ON rh.Broj = h.Broj "
-                                "WHERE COALESCE(rh.UGodini, h.Godina) = ? AND COALESCE(rh.UMesecu, h.Mjesec) = ? "
+                                "SELECT o.OsnovID, o.Porez, o.Prirez FROM IOPPD o WHERE o.ZaglavljeID IN "
+                                "(SELECT h.ZaglavljeID FROM IOPDobr h LEFT JOIN Obracun0 rh ON rh.Broj = h.Broj "
+                                "WHERE COALESCE(rh.UGodini, h.Godina) = ? AND COALESCE(rh.UMesecu, h.Mjesec) = ?) "
                                 "AND NOT EXISTS (SELECT 1 FROM Obracun0 r WHERE r.Broj = o.Broj)"),
                  {m_godina, m_mesec, m_godina, m_mesec}))
       return false;
