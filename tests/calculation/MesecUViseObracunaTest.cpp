@@ -15,6 +15,8 @@
 #include "foundation/SqlDialect.h"
 #include "foundation/SqlTipovi.h"
 
+#include <QRegularExpression>
+
 #include <map>
 
 namespace orsek {
@@ -196,6 +198,22 @@ TEST_P(MesecUViseObracuna, AChangedEarlierRunIsNamedAndTheLaterLinesCalculatedAg
   EXPECT_FALSE(PreracunajLinijeMeseca(db(), 2, {QStringLiteral("0001")}, kontekstObracuna(), m_pitanja));
   EXPECT_EQ(linija(2, "0001").Porez, zakljucena.Porez);
   EXPECT_EQ(linija(2, "0001").KumulativPre, zakljucena.KumulativPre);
+}
+
+TEST_P(MesecUViseObracuna, TheEarlierRunsOfTheMonthAreFoundByTheirHeadersNotThroughEveryEarlierLine) {
+  if (kind() == DbKind::Server) GTEST_SKIP() << "the server plans by the table's statistics";
+  // SQLite's plan of the question which employees the month's earlier runs
+  // paid: their lines are looked up by their run, never walked through the
+  // lines of every lower-numbered run (every month the company keeps).
+  Recordset plan;
+  ASSERT_TRUE(plan.open(db(), u"EXPLAIN QUERY PLAN SELECT Radnik FROM Radnik WHERE "_s + URaduObracunaSql(kind()), {2}))
+      << db().lastErrorText().toStdString();
+  QStringList koraci;
+  for (; !plan.eof(); plan.moveNext()) koraci << plan.text(u"detail");
+  EXPECT_TRUE(koraci.filter(QRegularExpression(u"^SCAN o( |$)|^SEARCH o .*\\(Broj<\\?\\)"_s)).isEmpty())
+      << koraci.join(u'\n').toStdString();
+  EXPECT_FALSE(koraci.filter(QRegularExpression(u"^SEARCH o .*\\(Broj=\\?"_s)).isEmpty())
+      << koraci.join(u'\n').toStdString();
 }
 
 ORSEK_ON_EVERY_DATABASE(MesecUViseObracuna);
