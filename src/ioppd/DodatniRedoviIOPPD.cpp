@@ -37,10 +37,14 @@ std::optional<RedIOPPD> noviRed(const KontekstDodavanja& kt, const QString& radn
 }
 
 /// Whether the employee has a row of the basis in the month, under any header.
+/// Every row has its header: naming them all lets the engine look the row up
+/// by its key under each header, instead of going through every row of every
+/// month the company keeps for each employee asked about.
 std::optional<bool> imaRed(const KontekstDodavanja& kt, const QString& radnik, int osnov) {
   const std::optional<QVariant> n = kt.red.konekcija.scalar(
-      QStringLiteral("SELECT COUNT(*) FROM IOPPD WHERE Godina = ? AND Mjesec = ? AND Radnik = ? AND OsnovID = ?"),
-      {kt.godina, kt.mesec, radnik, osnov});
+      QStringLiteral("SELECT COUNT(*) FROM IOPPD WHERE ZaglavljeID IN (SELECT ZaglavljeID FROM IOPDobr) AND "
+                     "Radnik = ? AND OsnovID = ? AND Godina = ? AND Mjesec = ?"),
+      {radnik, osnov, kt.godina, kt.mesec});
   if (!n) return std::nullopt;
   return n->toInt() > 0;
 }
