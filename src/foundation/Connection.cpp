@@ -181,11 +181,17 @@ struct PodesavanjeSesije {
 // - every cursor the program opens is read to its end, so the server plans
 //   for the whole result, not for its first tenth: such a plan scans the
 //   table from its start, and a run's lines lie after every closed month's;
+// - the server starts helper processes for a statement only where it has
+//   much to go through (a year's rows): over a company with years of months
+//   it would otherwise run one month's read in parallel, and starting the
+//   helpers costs more than the month's rows do (a month's recapitulation
+//   took three times as long at twelve months of 10,000 employees);
 // - a row another workstation holds is waited for a bounded time, then the
 //   user is told (kPodaciZauzeti) instead of the window freezing.
-std::array<PodesavanjeSesije, 3> podesavanjaSesije() {
+std::array<PodesavanjeSesije, 4> podesavanjaSesije() {
   return {{{"jit", QStringLiteral("off"), true},
            {"cursor_tuple_fraction", QStringLiteral("1"), true},
+           {"parallel_setup_cost", QStringLiteral("3000"), true},
            {"lock_timeout", QString::number(kCekanjeNaZakljucavanjeMs), false}}};
 }
 

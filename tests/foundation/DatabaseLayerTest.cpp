@@ -976,7 +976,7 @@ TEST_P(DatabaseLayer, ANewServerSessionHasTheProgramsSettingsAndAlphabet) {
     Connection sesija(connectionString());
     ASSERT_TRUE(sesija.open()) << sesija.lastErrorText().toStdString();
     const std::pair<const char*, const char*> podesavanja[] = {
-        {"jit", "off"}, {"cursor_tuple_fraction", "1"}, {"lock_timeout", "5s"}};
+        {"jit", "off"}, {"cursor_tuple_fraction", "1"}, {"parallel_setup_cost", "3000"}, {"lock_timeout", "5s"}};
     for (const auto& [ime, ocekivano] : podesavanja)
       EXPECT_EQ(sesija.scalar(QStringLiteral("SHOW ") + QLatin1String(ime))->toString(), QLatin1String(ocekivano))
           << ime;
