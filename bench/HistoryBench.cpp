@@ -1,6 +1,7 @@
 // Whether a company's history slows its month: the IOPPD fill, the
 // recapitulation from the report and the close of a fresh run of 10,000
-// lines (ORSEK_BENCH_LINIJA for another count), in a company with twelve
+// lines (ORSEK_BENCH_LINIJA for another count), and the generation of the
+// next month's run for as many active employees, in a company with twelve
 // closed months before it (each filled, recapitulated and closed by the
 // program, made once and kept for every measurement) and in a company
 // without, on SQLite and on PostgreSQL. The summary gives both times and
@@ -13,6 +14,7 @@
 #include "BazaMerenja.h"
 #include "MerenjeProtivObicnog.h"
 #include "MesecMerenja.h"
+#include "PodaciGenerisanja.h"
 #include "ProgramMerenja.h"
 
 #include <cstdio>
@@ -28,10 +30,22 @@ constexpr double kCilj = 1.2;
 constexpr double kGranicaMs = 100000;
 /// The month of the measured run; the history is the twelve months before it.
 const QDate kMesec(2025, 1, 1);
+/// The day the next month's run is generated.
+const QDate kDanas(2025, 3, 5);
 
-enum class Korak { Popuna, Rekapitulacija, Zakljucenje };
+enum class Korak { Popuna, Rekapitulacija, Zakljucenje, Generisanje };
 const char* imeKoraka(Korak k) {
-  return k == Korak::Popuna ? "IOPPD fill" : k == Korak::Rekapitulacija ? "recapitulation" : "close";
+  switch (k) {
+    case Korak::Popuna:
+      return "IOPPD fill";
+    case Korak::Rekapitulacija:
+      return "recapitulation";
+    case Korak::Zakljucenje:
+      return "close";
+    case Korak::Generisanje:
+      return "generation";
+  }
+  return "";
 }
 
 /// A company whose last run, of kMesec, is fresh (its report filled, the run
@@ -42,6 +56,8 @@ class Kompanija : public bench::BazaMerenja {
 
   bool napravi() {
     if (!napraviPraznuKompaniju()) return false;
+    // The employees the lines are of, active, of every kind the generation tells apart.
+    if (!test::upisiRadnikeSvihVrsta(*m_db, kLinija)) return pad(m_db->lastErrorText());
     for (int i = 0; i <= m_istorija; ++i)
       if (!bench::MesecMerenja::napraviObracun(*m_db, i + 1, kMesec.addMonths(i - m_istorija), kLinija))
         return pad(m_db->lastErrorText());
@@ -70,12 +86,13 @@ class Kompanija : public bench::BazaMerenja {
     return m_kind != DbKind::Server || m_db->execute(QStringLiteral("VACUUM ANALYZE")) || pad(m_db->lastErrorText());
   }
 
-  /// A run closed by the last measurement is opened again, and the rows the
-  /// last round left dead are cleared (not measured).
+  /// A run closed by the last measurement is opened again, the next month's
+  /// run is saved without lines, and the rows the last round left dead are
+  /// cleared (not measured).
   bool pripremi(Korak k) {
     return (k != Korak::Zakljucenje || !m_mesec.zakljucen() || m_mesec.zakljuci() ||
             pad(QStringLiteral("the run was not re-opened"))) &&
-           pocisti();
+           (k != Korak::Generisanje || sledeciBezLinija()) && pocisti();
   }
 
   bool izvrsi(Korak k) {
@@ -90,16 +107,42 @@ class Kompanija : public bench::BazaMerenja {
       case Korak::Zakljucenje:
         ok = m_mesec.zakljuci() && m_mesec.zakljucen();
         break;
+      case Korak::Generisanje:
+        ok = m_mesec.generisi(sledeci(), kDanas);
+        break;
     }
     return ok || pad(QStringLiteral("%1 failed: ").arg(QLatin1String(imeKoraka(k))) + m_db->lastErrorText());
   }
 
  private:
+  /// The number of the next month's run.
+  int sledeci() const { return m_istorija + 2; }
+
+  /// The next month's run saved, without lines.
+  bool sledeciBezLinija() {
+    const std::optional<QVariant> ima =
+        m_db->scalar(QStringLiteral("SELECT Broj FROM Obracun0 WHERE Broj = ?"), {sledeci()});
+    if (!ima) return pad(m_db->lastErrorText());
+    return (ima->isValid() ? m_db->execute(QStringLiteral("DELETE FROM Obracun WHERE Broj = ?"), {sledeci()})
+                           : UpisiNovoZaglavlje(*m_db, bench::MesecMerenja::zaglavlje(sledeci(), kMesec.addMonths(1)))) ||
+           pad(m_db->lastErrorText());
+  }
+
   /// On the server, the rows the last round left dead vacuumed away (the
   /// statistics, read once the company was made, still hold: a refill
   /// writes the same rows again).
   bool pocisti() { return m_kind != DbKind::Server || m_db->execute(QStringLiteral("VACUUM")) || pad(m_db->lastErrorText()); }
 
+ public:
+  /// The process of the server's session that serves this company; 0 on
+  /// SQLite or when it cannot be asked (the rounds then go unpinned).
+  pid_t procesServera() {
+    if (m_kind != DbKind::Server) return 0;
+    const std::optional<QVariant> pid = m_db->scalar(QStringLiteral("SELECT pg_backend_pid()"));
+    return pid ? static_cast<pid_t>(pid->toLongLong()) : 0;
+  }
+
+ private:
   int m_istorija;
   bench::MesecMerenja m_mesec;
 };
@@ -110,7 +153,19 @@ class Baza {
   explicit Baza(DbKind kind) : m_sa(kind, kMeseciIstorije), m_bez(kind, 0) {}
 
   const QString& greska() const { return m_greska; }
-  bool napravi() { return dalje(m_sa, m_sa.napravi()) && dalje(m_bez, m_bez.napravi()); }
+  bool napravi() {
+    if (!dalje(m_sa, m_sa.napravi()) || !dalje(m_bez, m_bez.napravi())) return false;
+    // On the server the two companies are two sessions, each a process of
+    // its own, and the cores of a virtual machine do not run alike: for the
+    // rounds, this process and both sessions stay on the core it is on now.
+    const pid_t sa = m_sa.procesServera(), bez = m_bez.procesServera();
+    if (sa == 0 || bez == 0) return true;
+    cpu_set_t jezgro;
+    CPU_ZERO(&jezgro);
+    CPU_SET(sched_getcpu(), &jezgro);
+    for (const pid_t proces : {pid_t{0}, sa, bez}) sched_setaffinity(proces, sizeof jezgro, &jezgro);
+    return true;
+  }
   bool pripremi(Korak k) { return dalje(m_sa, m_sa.pripremi(k)) && dalje(m_bez, m_bez.pripremi(k)); }
   bool program(Korak k) { return dalje(m_sa, m_sa.izvrsi(k)); }
   bool obicno(Korak k) { return dalje(m_bez, m_bez.izvrsi(k)); }
@@ -141,13 +196,6 @@ bool sazetak() {
 
 int main(int argc, char** argv) {
   using namespace orsek;
-  // The two companies are two server sessions, each a process of its own,
-  // and the cores of a virtual machine do not run alike: this process and the
-  // server it starts stay on the core it began on, so that both sessions run
-  // on the same one.
-  cpu_set_t jezgro;
-  CPU_ZERO(&jezgro);
-  CPU_SET(sched_getcpu(), &jezgro);
-  sched_setaffinity(0, sizeof jezgro, &jezgro);
-  return Merenje::pokreni(argc, argv, {Korak::Popuna, Korak::Rekapitulacija, Korak::Zakljucenje}, imeKoraka, sazetak);
+  return Merenje::pokreni(argc, argv, {Korak::Popuna, Korak::Rekapitulacija, Korak::Zakljucenje, Korak::Generisanje},
+                          imeKoraka, sazetak);
 }

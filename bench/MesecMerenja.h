@@ -10,6 +10,7 @@
 #include "app/PodaciObracuna.h"
 #include "app/RekapitulacijaProzora.h"
 #include "app/ZivotniTokObracuna.h"
+#include "calculation/NapraviObracunRadnika.h"
 #include "calculation/NovoZaglavlje.h"
 #include "calculation/Podesavanja.h"
 #include "calculation/Stope.h"
@@ -199,6 +200,16 @@ class MesecMerenja {
   /// after) and its `linija` lines (upisiLinije()). False with the
   /// connection's error.
   static bool napraviObracun(Connection& k, int broj, QDate mesec, int linija) {
+    const NovoZaglavlje z = zaglavlje(broj, mesec);
+    // Every line was made for the whole month, as the generation dates it.
+    return UpisiNovoZaglavlje(k, z) && upisiLinije(k, broj, linija) &&
+           k.execute(QStringLiteral("UPDATE Obracun SET ZaposlenOd = ?, ZaposlenDo = ? WHERE Broj = ?"),
+                     {z.Od, z.Do, broj});
+  }
+
+  /// The header of run `broj` for the whole month `mesec`, paid on the 10th
+  /// of the month after, of a fund of 176 hours.
+  static NovoZaglavlje zaglavlje(int broj, QDate mesec) {
     NovoZaglavlje z;
     z.Broj = broj;
     z.Godina = QString::number(mesec.year());
@@ -210,10 +221,16 @@ class MesecMerenja {
     z.Do = z.Od.addMonths(1).addDays(-1);
     z.Datum = z.DatumIsplate = QDate(isplata.year(), isplata.month(), 10);
     z.Fond = 176;
-    // Every line was made for the whole month, as the generation dates it.
-    return UpisiNovoZaglavlje(k, z) && upisiLinije(k, broj, linija) &&
-           k.execute(QStringLiteral("UPDATE Obracun SET ZaposlenOd = ?, ZaposlenDo = ? WHERE Broj = ?"),
-                     {z.Od, z.Do, broj});
+    return z;
+  }
+
+  /// The lines of the saved header `broj` generated as the new-run command
+  /// makes them, one for each active employee; the current run stays.
+  bool generisi(int broj, QDate danas) {
+    TekuciObracun tekuci = m_tekuci;
+    const KontekstGenerisanja kt{*m_podaci.konekcija(), m_godine, tekuci, m_podesavanja, m_daGlavni, danas,
+                                 QString::number(danas.year())};
+    return NapraviObracunRadnika(kt, broj);
   }
 
   /// Writes `linija` lines of run `broj` (whose header is there), codes 0000
