@@ -123,15 +123,18 @@ class Kompanija : public bench::BazaMerenja {
     const std::optional<QVariant> ima =
         m_db->scalar(QStringLiteral("SELECT Broj FROM Obracun0 WHERE Broj = ?"), {sledeci()});
     if (!ima) return pad(m_db->lastErrorText());
-    return (ima->isValid() ? m_db->execute(QStringLiteral("DELETE FROM Obracun WHERE Broj = ?"), {sledeci()})
-                           : UpisiNovoZaglavlje(*m_db, bench::MesecMerenja::zaglavlje(sledeci(), kMesec.addMonths(1)))) ||
+    return (ima->isValid()
+                ? m_db->execute(QStringLiteral("DELETE FROM Obracun WHERE Broj = ?"), {sledeci()})
+                : UpisiNovoZaglavlje(*m_db, bench::MesecMerenja::zaglavlje(sledeci(), kMesec.addMonths(1)))) ||
            pad(m_db->lastErrorText());
   }
 
   /// On the server, the rows the last round left dead vacuumed away (the
   /// statistics, read once the company was made, still hold: a refill
   /// writes the same rows again).
-  bool pocisti() { return m_kind != DbKind::Server || m_db->execute(QStringLiteral("VACUUM")) || pad(m_db->lastErrorText()); }
+  bool pocisti() {
+    return m_kind != DbKind::Server || m_db->execute(QStringLiteral("VACUUM")) || pad(m_db->lastErrorText());
+  }
 
  public:
   /// The process of the server's session that serves this company; 0 on

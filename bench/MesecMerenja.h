@@ -228,7 +228,7 @@ class MesecMerenja {
   /// makes them, one for each active employee; the current run stays.
   bool generisi(int broj, QDate danas) {
     TekuciObracun tekuci = m_tekuci;
-    const KontekstGenerisanja kt{*m_podaci.konekcija(), m_godine, tekuci, m_podesavanja, m_daGlavni, danas,
+    const KontekstGenerisanja kt{*m_podaci.konekcija(),        m_godine, tekuci, m_podesavanja, m_daGlavni, danas,
                                  QString::number(danas.year())};
     return NapraviObracunRadnika(kt, broj);
   }

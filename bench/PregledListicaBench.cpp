@@ -283,10 +283,9 @@ class CitanjePoda {
       const QByteArray uzeto = potrebneKolone(izrazi, kljuc);
       PQclear(PQexec(m_pg, "BEGIN"));
       const QByteArray kursor =
-          "DECLARE pod NO SCROLL CURSOR FOR " +
-          (uzeto.isEmpty() ? numerisan.toUtf8()
-                           : "SELECT " + uzeto + " FROM (" + numerisan.toUtf8() + ") pod ORDER BY " +
-                                 navod(kolona(kljuc)));
+          "DECLARE pod NO SCROLL CURSOR FOR " + (uzeto.isEmpty() ? numerisan.toUtf8()
+                                                                 : "SELECT " + uzeto + " FROM (" + numerisan.toUtf8() +
+                                                                       ") pod ORDER BY " + navod(kolona(kljuc)));
       PGresult* r = izvrsi(kursor);
       const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
       PQclear(r);
