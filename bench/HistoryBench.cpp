@@ -114,6 +114,14 @@ class Kompanija : public bench::BazaMerenja {
     return ok || pad(QStringLiteral("%1 failed: ").arg(QLatin1String(imeKoraka(k))) + m_db->lastErrorText());
   }
 
+  /// The process of the server's session that serves this company; 0 on
+  /// SQLite or when it cannot be asked (the rounds then go unpinned).
+  pid_t procesServera() {
+    if (m_kind != DbKind::Server) return 0;
+    const std::optional<QVariant> pid = m_db->scalar(QStringLiteral("SELECT pg_backend_pid()"));
+    return pid ? static_cast<pid_t>(pid->toLongLong()) : 0;
+  }
+
  private:
   /// The number of the next month's run.
   int sledeci() const { return m_istorija + 2; }
@@ -136,16 +144,6 @@ class Kompanija : public bench::BazaMerenja {
     return m_kind != DbKind::Server || m_db->execute(QStringLiteral("VACUUM")) || pad(m_db->lastErrorText());
   }
 
- public:
-  /// The process of the server's session that serves this company; 0 on
-  /// SQLite or when it cannot be asked (the rounds then go unpinned).
-  pid_t procesServera() {
-    if (m_kind != DbKind::Server) return 0;
-    const std::optional<QVariant> pid = m_db->scalar(QStringLiteral("SELECT pg_backend_pid()"));
-    return pid ? static_cast<pid_t>(pid->toLongLong()) : 0;
-  }
-
- private:
   int m_istorija;
   bench::MesecMerenja m_mesec;
 };
