@@ -1,7 +1,8 @@
 // Whether a company's history slows its month: the IOPPD fill, the
 // recapitulation from the report and the close of a fresh run of 10,000
-// lines (ORSEK_BENCH_LINIJA for another count), and the generation of the
-// next month's run for as many active employees, in a company with twelve
+// lines (ORSEK_BENCH_LINIJA for another count), the generation of the next
+// month's run for as many active employees, and the IOPPD window's month
+// (its headers, rows, bases and employees read), in a company with twelve
 // closed months before it (each filled, recapitulated and closed by the
 // program, made once and kept for every measurement) and in a company
 // without, on SQLite and on PostgreSQL. The summary gives both times and
@@ -16,6 +17,7 @@
 #include "MesecMerenja.h"
 #include "PodaciGenerisanja.h"
 #include "ProgramMerenja.h"
+#include "ioppd/OtvaranjeIOPPD.h"
 
 #include <cstdio>
 
@@ -33,7 +35,7 @@ const QDate kMesec(2025, 1, 1);
 /// The day the next month's run is generated.
 const QDate kDanas(2025, 3, 5);
 
-enum class Korak { Popuna, Rekapitulacija, Zakljucenje, Generisanje };
+enum class Korak { Popuna, Rekapitulacija, Zakljucenje, Generisanje, MesecIOPPD };
 const char* imeKoraka(Korak k) {
   switch (k) {
     case Korak::Popuna:
@@ -44,6 +46,8 @@ const char* imeKoraka(Korak k) {
       return "close";
     case Korak::Generisanje:
       return "generation";
+    case Korak::MesecIOPPD:
+      return "IOPPD window";
   }
   return "";
 }
@@ -110,6 +114,9 @@ class Kompanija : public bench::BazaMerenja {
       case Korak::Generisanje:
         ok = m_mesec.generisi(sledeci(), kDanas);
         break;
+      case Korak::MesecIOPPD:
+        ok = otvoriMesecIOPPD();
+        break;
     }
     return ok || pad(QStringLiteral("%1 failed: ").arg(QLatin1String(imeKoraka(k))) + m_db->lastErrorText());
   }
@@ -125,6 +132,16 @@ class Kompanija : public bench::BazaMerenja {
  private:
   /// The number of the next month's run.
   int sledeci() const { return m_istorija + 2; }
+
+  /// The IOPPD window's data of the measured month, as the window opens
+  /// them; its rows are the run's.
+  bool otvoriMesecIOPPD() {
+    PodaciIOPPD podaci;
+    bench::DaIOPPD pitanja;
+    return OtvoriIOPPD(*m_db, kMesec.toString(QStringLiteral("yyyy")), kMesec.toString(QStringLiteral("MM")), podaci,
+                       QString(), pitanja) &&
+           podaci.redovi.recordCount() >= kLinija;
+  }
 
   /// The next month's run saved, without lines.
   bool sledeciBezLinija() {
@@ -197,6 +214,7 @@ bool sazetak() {
 
 int main(int argc, char** argv) {
   using namespace orsek;
-  return Merenje::pokreni(argc, argv, {Korak::Popuna, Korak::Rekapitulacija, Korak::Zakljucenje, Korak::Generisanje},
-                          imeKoraka, sazetak);
+  return Merenje::pokreni(
+      argc, argv, {Korak::Popuna, Korak::Rekapitulacija, Korak::Zakljucenje, Korak::Generisanje, Korak::MesecIOPPD},
+      imeKoraka, sazetak);
 }

@@ -111,7 +111,15 @@ bool NapraviIndeksIOPPD(Connection& konekcija) {
                                   {QStringLiteral("IX_%1_Broj").arg(tabela), tabela, QStringLiteral("Broj")}))
       return false;
   }
-  return true;
+  // The rows of a month, whatever header they belong to, as the window, its
+  // print and the file for sending read them. The month leads: the year's
+  // own reads (the annual forms) keep reading the table through, which is
+  // quicker for them than a row at a time through an index of the year.
+  const QStringList& redovi = kolone.value(QStringLiteral("IOPPD"));
+  return !nadogradnja::imaKolonu(redovi, QStringLiteral("Mjesec")) ||
+         !nadogradnja::imaKolonu(redovi, QStringLiteral("Godina")) ||
+         nadogradnja::dodajIndeks(
+             konekcija, {QStringLiteral("IX_IOPPD_Mjesec"), QStringLiteral("IOPPD"), QStringLiteral("Mjesec, Godina")});
 }
 
 QString SqlTabeleIOPPDOsnov(DbKind kind) {

@@ -23,9 +23,9 @@ QString SqlTabeleIOPPD(DbKind kind);
 
 /// Gives table IOPPD and its headers IOPDobr the index of their run (Broj),
 /// IX_IOPPD_Broj and IX_IOPDobr_Broj, by which a run's rows are found among
-/// the months of the years before: made with a new table, added to an older
-/// one that has the column, left alone where it is. False on a database
-/// failure.
+/// the months of the years before, and IOPPD the index of its rows' month
+/// (IX_IOPPD_Mjesec): made with a new table, added to an older one that has
+/// the columns, left alone where it is. False on a database failure.
 bool NapraviIndeksIOPPD(Connection& konekcija);
 
 /// Table IOPPDOsnov, the IOPPD payment bases with their rates as fractions

@@ -475,12 +475,13 @@ TEST_P(PokretanjeBaze, FailedLoginEndsBeforeAnySchemaChange) {
 }
 
 // A company that lacks what the opening's upgrades add (a table, the indexes
-// that find a run's rows, the keys of the forms) gets it at start-up, the
-// older key of the headers dropped; the next start finds it all and changes
-// nothing.
+// that find a run's or a month's rows, the keys of the forms) gets it at
+// start-up, the older key of the headers dropped; the next start finds it all
+// and changes nothing.
 TEST_P(PokretanjeBaze, StartUpGivesAnOlderCompanyTheTableAndIndexesItLacks) {
   const std::vector<std::pair<QString, QString>> indeksi = {
       {QStringLiteral("IOPPD"), QStringLiteral("IX_IOPPD_Broj")},
+      {QStringLiteral("IOPPD"), QStringLiteral("IX_IOPPD_Mjesec")},
       {QStringLiteral("IOPDobr"), QStringLiteral("IX_IOPDobr_Broj")},
       {QStringLiteral("IOPDobr"), QStringLiteral("UQ_IOPDobr_Obracun")},
       {QStringLiteral("Rekgod"), QStringLiteral("RekgodPK")}};

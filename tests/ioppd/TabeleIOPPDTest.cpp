@@ -2,6 +2,7 @@
 
 #include "foundation/Money.h"
 #include "foundation/Recordset.h"
+#include "ioppd/OtvaranjeIOPPD.h"
 #include "recap/PoglediIOPPD.h"
 #include "support/DatabaseTest.h"
 #include "support/kompanija/PraznaKompanija.h"
@@ -100,9 +101,11 @@ TEST_P(TabeleIOPPDKompanije, ANewCompanyHasEveryBasisTheFillWritesInItsGroup) {
   EXPECT_EQ(novi.money(u"Nezaposleni_posl"), Money());
 }
 
-TEST_P(TabeleIOPPDKompanije, ARunsRowsHaveAnIndexThatAnOlderTableGetsOnceAndTheOldestLayoutGoesWithout) {
-  // The report's rows and its headers are both found by their run.
-  for (const auto& [tabela, indeks] : {std::pair{"IOPPD", "ix_ioppd_broj"}, std::pair{"IOPDobr", "ix_iopdobr_broj"}}) {
+TEST_P(TabeleIOPPDKompanije, TheRowsOfARunAndOfAMonthHaveIndexesThatAnOlderTableGetsOnceTheOldestLayoutGoesWithout) {
+  // The report's rows and its headers are both found by their run, the rows
+  // also by their month.
+  for (const auto& [tabela, indeks] : {std::pair{"IOPPD", "ix_ioppd_broj"}, std::pair{"IOPDobr", "ix_iopdobr_broj"},
+                                       std::pair{"IOPPD", "ix_ioppd_mjesec"}}) {
     SCOPED_TRACE(tabela);
     const QString t = QLatin1String(tabela);
     EXPECT_TRUE(test::tableIndexes(db(), t).contains(QLatin1String(indeks))) << "a new company";
@@ -131,6 +134,36 @@ TEST_P(TabeleIOPPDKompanije, TheSumsOfOneRunReadOnlyThatRunsRowsNotEveryMonthsBe
     QStringList koraci;
     for (; !plan.eof(); plan.moveNext()) koraci << plan.text(u"detail");
     EXPECT_TRUE(koraci.filter(QRegularExpression(QStringLiteral("^SCAN IOPPD( |$)"))).isEmpty())
+        << koraci.join(u'\n').toStdString();
+  }
+}
+
+TEST_P(TabeleIOPPDKompanije, AMonthsRowsAreFoundByTheirMonthWhileTheYearsFormsReadTheTableThrough) {
+  if (kind() == DbKind::Server) GTEST_SKIP() << "the server plans by the table's statistics";
+  const UslovMesecaIOPPD mesec = RedoviMesecaIOPPD(QStringLiteral("2025"), QStringLiteral("01"));
+  struct Citanje {
+    const char* sta;
+    QString upit;
+    QVariantList parametri;
+    bool poMesecu;
+  };
+  // The window's rows, its print and the file read the month; an annual form
+  // reads every month of its year, quicker through the table than a row at a
+  // time through an index.
+  for (const Citanje& c :
+       {Citanje{"the month's rows", QStringLiteral("SELECT * FROM IOPPD WHERE ") + mesec.uslov, mesec.parametri, true},
+        Citanje{"the year's rows",
+                QStringLiteral("SELECT SUM(Bruto) FROM IOPPD WHERE Godina = ? GROUP BY Radnik"),
+                {QStringLiteral("2025")},
+                false}}) {
+    SCOPED_TRACE(c.sta);
+    Recordset plan;
+    ASSERT_TRUE(plan.open(db(), QStringLiteral("EXPLAIN QUERY PLAN ") + c.upit, c.parametri));
+    QStringList koraci;
+    for (; !plan.eof(); plan.moveNext()) koraci << plan.text(u"detail");
+    EXPECT_EQ(koraci.filter(QStringLiteral("IX_IOPPD_Mjesec")).size(), c.poMesecu ? 1 : 0)
+        << koraci.join(u'\n').toStdString();
+    EXPECT_EQ(koraci.filter(QRegularExpression(QStringLiteral("^SCAN IOPPD( |$)"))).isEmpty(), c.poMesecu)
         << koraci.join(u'\n').toStdString();
   }
 }
