@@ -37,14 +37,9 @@ std::optional<RedIOPPD> noviRed(const KontekstDodavanja& kt, const QString& radn
 }
 
 /// Whether the employee has a row of the basis in the month, under any header.
-/// Every row has its header: naming them all lets the engine look the row up
-/// by its key under each header, instead of going through every row of every
-/// month the company keeps for each employee asked about.
 std::optional<bool> imaRed(const KontekstDodavanja& kt, const QString& radnik, int osnov) {
-  const std::optional<QVariant> n = kt.red.konekcija.scalar(
-      QStringLiteral("SELECT COUNT(*) FROM IOPPD WHERE ZaglavljeID IN (SELECT ZaglavljeID FROM IOPDobr) AND "
-                     "Radnik = ? AND OsnovID = ? AND Godina = ? AND Mjesec = ?"),
-      {radnik, osnov, kt.godina, kt.mesec});
+  const std::optional<QVariant> n =
+      kt.red.konekcija.scalar(SqlRedaOsnovaUMesecu(), {kt.godina, kt.mesec, radnik, osnov});
   if (!n) return std::nullopt;
   return n->toInt() > 0;
 }
@@ -164,6 +159,16 @@ bool DodajPenzionereKirijuHonorare(const KontekstDodavanja& kt, const OsnoviIspl
 
 bool DodajBeneficirani(const KontekstDodavanja& kt, const OsnoviIsplate& osnovi) {
   return uTransakciji(kt, osnovi, &dodajBeneficirane);
+}
+
+QString SqlRedaOsnovaUMesecu() {
+  // Every row has its header: naming them all lets the engine look the row
+  // up by its key under each header. The month is counted, not sought: asked
+  // in the condition, it would have the engine go through the month's rows
+  // by their month's index for each employee asked about.
+  return QStringLiteral(
+      "SELECT COUNT(CASE WHEN Godina = ? AND Mjesec = ? THEN 1 END) FROM IOPPD WHERE ZaglavljeID IN (SELECT "
+      "ZaglavljeID FROM IOPDobr) AND Radnik = ? AND OsnovID = ?");
 }
 
 }  // namespace orsek

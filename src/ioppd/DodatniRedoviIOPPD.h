@@ -40,4 +40,9 @@ bool DodajPenzionereKirijuHonorare(const KontekstDodavanja& kt, const OsnoviIspl
 /// The beneficiary-service rows alone (see above); one transaction.
 bool DodajBeneficirani(const KontekstDodavanja& kt, const OsnoviIsplate& osnovi);
 
+/// The question whether, in a year and month (the first two values), an
+/// employee (the third) has a row of a basis (the fourth), under any header:
+/// one row, whose count is not zero when he has.
+QString SqlRedaOsnovaUMesecu();
+
 }  // namespace orsek

@@ -2,6 +2,7 @@
 
 #include "foundation/Money.h"
 #include "foundation/Recordset.h"
+#include "ioppd/DodatniRedoviIOPPD.h"
 #include "ioppd/OtvaranjeIOPPD.h"
 #include "recap/PoglediIOPPD.h"
 #include "support/DatabaseTest.h"
@@ -138,33 +139,33 @@ TEST_P(TabeleIOPPDKompanije, TheSumsOfOneRunReadOnlyThatRunsRowsNotEveryMonthsBe
   }
 }
 
-TEST_P(TabeleIOPPDKompanije, AMonthsRowsAreFoundByTheirMonthWhileTheYearsFormsReadTheTableThrough) {
+TEST_P(TabeleIOPPDKompanije, AMonthsRowsAreFoundByTheirMonthAndOneEmployeesRowByItsKey) {
   if (kind() == DbKind::Server) GTEST_SKIP() << "the server plans by the table's statistics";
   const UslovMesecaIOPPD mesec = RedoviMesecaIOPPD(QStringLiteral("2025"), QStringLiteral("01"));
   struct Citanje {
     const char* sta;
     QString upit;
     QVariantList parametri;
-    bool poMesecu;
+    const char* trazenje;
   };
-  // The window's rows, its print and the file read the month; an annual form
-  // reads every month of its year, quicker through the table than a row at a
-  // time through an index.
+  // The window's rows, its print and the file read the month; before the
+  // window adds a recipient's row it asks whether he has one of that basis
+  // in the month, which the key answers at once under each header, where the
+  // month's index would go through all of the month's rows.
   for (const Citanje& c :
-       {Citanje{"the month's rows", QStringLiteral("SELECT * FROM IOPPD WHERE ") + mesec.uslov, mesec.parametri, true},
-        Citanje{"the year's rows",
-                QStringLiteral("SELECT SUM(Bruto) FROM IOPPD WHERE Godina = ? GROUP BY Radnik"),
-                {QStringLiteral("2025")},
-                false}}) {
+       {Citanje{"the month's rows", QStringLiteral("SELECT * FROM IOPPD WHERE ") + mesec.uslov, mesec.parametri,
+                "SEARCH IOPPD USING INDEX IX_IOPPD_Mjesec (Mjesec=? AND Godina=?)"},
+        Citanje{"an employee's basis in the month",
+                SqlRedaOsnovaUMesecu(),
+                {QStringLiteral("2025"), QStringLiteral("01"), QStringLiteral("0001"), 1},
+                "SEARCH IOPPD USING INDEX sqlite_autoindex_IOPPD_1 (ZaglavljeID=? AND Radnik=? AND OsnovID=?)"}}) {
     SCOPED_TRACE(c.sta);
     Recordset plan;
-    ASSERT_TRUE(plan.open(db(), QStringLiteral("EXPLAIN QUERY PLAN ") + c.upit, c.parametri));
+    ASSERT_TRUE(plan.open(db(), QStringLiteral("EXPLAIN QUERY PLAN ") + c.upit, c.parametri))
+        << db().lastErrorText().toStdString();
     QStringList koraci;
     for (; !plan.eof(); plan.moveNext()) koraci << plan.text(u"detail");
-    EXPECT_EQ(koraci.filter(QStringLiteral("IX_IOPPD_Mjesec")).size(), c.poMesecu ? 1 : 0)
-        << koraci.join(u'\n').toStdString();
-    EXPECT_EQ(koraci.filter(QRegularExpression(QStringLiteral("^SCAN IOPPD( |$)"))).isEmpty(), c.poMesecu)
-        << koraci.join(u'\n').toStdString();
+    EXPECT_TRUE(koraci.contains(QLatin1String(c.trazenje))) << koraci.join(u'\n').toStdString();
   }
 }
 
