@@ -48,14 +48,20 @@ const std::array<const char*, 13>& PoljaZbiraDoprinosa() {
   return p;
 }
 
+QString SqlDoprinosaRadnika() {
+  // The year's runs are found by their headers first and the employee's
+  // line of each by its key: joined the other way, the engine went through
+  // every line of every month the company keeps for one employee's year.
+  return QStringLiteral(
+      "SELECT Obracun0.Mesec, Bruto, PIO, PioIznos, Zdravstvo, ZdravstvoIznos, Nezaposleni, NezaposleniIznos, "
+      "PIO_posl, Pio_posl_Izn, Zdravstvo_posl, Zdravstvo_posl_Izn, Nezaposleni_posl, Nezaposleni_posl_Izn, "
+      "Obracun0.UGodini, Obracun0.UMesecu, Obracun.Broj, Obracun.Radnik FROM Obracun INNER JOIN Obracun0 ON "
+      "Obracun.Broj = Obracun0.Broj WHERE Obracun.Broj IN (SELECT z.Broj FROM Obracun0 z WHERE z.UGodini = ?) AND "
+      "Obracun.Radnik = ?");
+}
+
 bool OtvoriDoprinoseRadnika(Connection& konekcija, Recordset& rs, const QString& radnik, const QString& godina) {
-  return rs.open(konekcija,
-                 QStringLiteral("SELECT Obracun0.Mesec, Bruto, PIO, PioIznos, Zdravstvo, ZdravstvoIznos, Nezaposleni, "
-                                "NezaposleniIznos, PIO_posl, Pio_posl_Izn, Zdravstvo_posl, Zdravstvo_posl_Izn, "
-                                "Nezaposleni_posl, Nezaposleni_posl_Izn, Obracun0.UGodini, Obracun0.UMesecu, "
-                                "Obracun.Broj, Obracun.Radnik FROM Obracun INNER JOIN Obracun0 ON "
-                                "Obracun.Broj = Obracun0.Broj WHERE Obracun0.UGodini = ? AND Obracun.Radnik = ?"),
-                 {godina, radnik});
+  return rs.open(konekcija, SqlDoprinosaRadnika(), {godina, radnik});
 }
 
 std::array<Money, 13> SaberiKoloneDoprinosa(const Recordset& rs) {

@@ -20,6 +20,10 @@ class Recordset;
 /// The fields of the columns 1 to 13 that have a footer total.
 const std::array<const char*, 13>& PoljaZbiraDoprinosa();
 
+/// The statement of the lines of an employee (the second value) in the runs
+/// paid out in a year (the first).
+QString SqlDoprinosaRadnika();
+
 /// Opens the lines of employee `radnik` in the runs paid out in `godina`.
 /// False on failure (the reason on the connection).
 bool OtvoriDoprinoseRadnika(Connection& konekcija, Recordset& rs, const QString& radnik, const QString& godina);

@@ -1,11 +1,13 @@
 #include "RadniciTestPomoc.h"
 #include "foundation/Poruka.h"
+#include "foundation/Recordset.h"
 #include "masterdata/DoprinosiRadnika.h"
 #include "masterdata/prozori/frmDoprRadnik.h"
 #include "support/SkriptaPitanja.h"
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -113,6 +115,23 @@ TEST_P(DoprinosiRadnikaBaza, RateCorrectionAsksTakesACommaAndRunsPayrollWide) {
   EXPECT_EQ(polje("PIO_posl", 4, "0001"), Money());
   EXPECT_EQ(polje("PIO_posl", 3, "0002"), Money());
   EXPECT_EQ(polje("Nezaposleni_posl", 3, "0003"), Money());
+}
+
+TEST_P(DoprinosiRadnikaBaza, TheYearsLinesAreFoundByTheirRunsNotThroughEveryLineOfTheCompany) {
+  if (kind() == DbKind::Server) GTEST_SKIP() << "the server plans by the table's statistics";
+  // SQLite's plan of the window's read: the employee's line of each run of
+  // the year is looked up by its key, the lines are never read through.
+  Recordset plan;
+  ASSERT_TRUE(plan.open(baza(), QStringLiteral("EXPLAIN QUERY PLAN ") + SqlDoprinosaRadnika(),
+                        {QStringLiteral("2025"), QStringLiteral("0001")}))
+      << baza().lastErrorText().toStdString();
+  QStringList koraci;
+  for (; !plan.eof(); plan.moveNext()) koraci << plan.text(u"detail");
+  EXPECT_TRUE(koraci.filter(QRegularExpression(QStringLiteral("^SCAN Obracun( |$)"))).isEmpty())
+      << koraci.join(u'\n').toStdString();
+  EXPECT_FALSE(
+      koraci.filter(QRegularExpression(QStringLiteral("^SEARCH Obracun .*\\(Broj=\\? AND Radnik=\\?\\)"))).isEmpty())
+      << koraci.join(u'\n').toStdString();
 }
 
 ORSEK_ON_EVERY_DATABASE(DoprinosiRadnikaBaza);
