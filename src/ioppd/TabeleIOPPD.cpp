@@ -113,8 +113,9 @@ bool NapraviIndeksIOPPD(Connection& konekcija) {
   }
   // The rows of a month, whatever header they belong to, as the window, its
   // print and the file for sending read them. The month leads: the year's
-  // own reads (the annual forms) keep reading the table through, which is
-  // quicker for them than a row at a time through an index of the year.
+  // own reads (the annual forms) keep reading the whole table, in its order
+  // or in this index's where they group by month, which is quicker for them
+  // than a row at a time through an index of the year.
   const QStringList& redovi = kolone.value(QStringLiteral("IOPPD"));
   return !nadogradnja::imaKolonu(redovi, QStringLiteral("Mjesec")) ||
          !nadogradnja::imaKolonu(redovi, QStringLiteral("Godina")) ||
