@@ -260,6 +260,32 @@ TEST_P(frmIOPDTest, DodajAddsTheOutsideRecipientsOnceAndTheBeneficiaryRowOnTheir
   EXPECT_EQ(w->podaci().redovi.recordCount(), 2) << "the grid shows the added rows";
 }
 
+TEST_P(frmIOPDTest, DodajCountsARecipientsRowUnderAnyHeaderOfTheMonthButNotOfAnotherMonth) {
+  izvrsi(QStringLiteral("INSERT INTO IOPPDOsnov (OsnovID, Opis, KontirId) VALUES (4, 'Penzioneri', '204')"));
+  radnik("0020", 5);
+  radnik("0022", 5);
+  // 0020 already has his pensioner's row in March, under a header made by
+  // hand; 0022 has one in February only.
+  const auto zaglavlje = [&](const char* mesec) {
+    izvrsi(QStringLiteral("INSERT INTO IOPDobr (Godina, Mjesec) VALUES ('2024', ?)"), {QString::fromLatin1(mesec)});
+    return vrednost(QStringLiteral("SELECT MAX(ZaglavljeID) FROM IOPDobr")).toInt();
+  };
+  for (const auto& [mesec, sifra] : {std::pair{"03", "0020"}, std::pair{"02", "0022"}}) {
+    RedIOPPD r = redZaglavlja(zaglavlje(mesec), "2024", mesec, sifra, 4);
+    r.Bruto = m("700");
+    ASSERT_TRUE(DodajRedIOPPD(db(), r)) << db().lastErrorText().toStdString();
+  }
+  auto w = prozor();
+  w->cmdDodaj_Click();
+  const QString marta = QStringLiteral(
+      "SELECT COUNT(*) FROM IOPPD WHERE Godina = '2024' AND Mjesec = '03' AND "
+      "OsnovID = 4 AND Radnik = ?");
+  EXPECT_EQ(vrednost(marta, {QStringLiteral("0020")}).toInt(), 1) << "his row under the other header counts";
+  EXPECT_EQ(vrednost(marta, {QStringLiteral("0022")}).toInt(), 1) << "February's row does not";
+  EXPECT_EQ(vrednost(QStringLiteral("SELECT ZaglavljeID FROM IOPPD WHERE Mjesec = '03' AND Radnik = '0022'")).toInt(),
+            m_zaglavlje);
+}
+
 TEST_P(frmIOPDTest, AClosedRunBlocksTheFillAndTheAddedRows) {
   obracun(1, 2024, 3);
   linija(1, "0012", {{"Bruto", "1000"}});
