@@ -276,7 +276,7 @@ TEST_P(frmIOPDTest, DodajCountsARecipientsRowUnderAnyHeaderOfTheMonthButNotOfAno
     ASSERT_TRUE(DodajRedIOPPD(db(), r)) << db().lastErrorText().toStdString();
   }
   auto w = prozor();
-  w->cmdDodaj_Click();
+  QTest::mouseClick(w->dugme(QStringLiteral("cmdDodaj")), Qt::LeftButton);
   const QString marta = QStringLiteral(
       "SELECT COUNT(*) FROM IOPPD WHERE Godina = '2024' AND Mjesec = '03' AND "
       "OsnovID = 4 AND Radnik = ?");
