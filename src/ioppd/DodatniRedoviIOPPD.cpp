@@ -5,6 +5,7 @@
 #include "foundation/Connection.h"
 #include "foundation/Recordset.h"
 #include "foundation/Transaction.h"
+#include "ioppd/OtvaranjeIOPPD.h"
 #include "ioppd/ZapisRedaIOPPD.h"
 
 namespace orsek {
@@ -38,8 +39,9 @@ std::optional<RedIOPPD> noviRed(const KontekstDodavanja& kt, const QString& radn
 
 /// Whether the employee has a row of the basis in the month, under any header.
 std::optional<bool> imaRed(const KontekstDodavanja& kt, const QString& radnik, int osnov) {
+  const UslovMesecaIOPPD mesec = RedoviMesecaIOPPD(kt.godina, kt.mesec);
   const std::optional<QVariant> n =
-      kt.red.konekcija.scalar(SqlRedaOsnovaUMesecu(), {kt.godina, kt.mesec, radnik, osnov});
+      kt.red.konekcija.scalar(SqlRedaOsnovaUMesecu(mesec), mesec.parametri + QVariantList{radnik, osnov});
   if (!n) return std::nullopt;
   return n->toInt() > 0;
 }
@@ -161,14 +163,15 @@ bool DodajBeneficirani(const KontekstDodavanja& kt, const OsnoviIsplate& osnovi)
   return uTransakciji(kt, osnovi, &dodajBeneficirane);
 }
 
-QString SqlRedaOsnovaUMesecu() {
+QString SqlRedaOsnovaUMesecu(const UslovMesecaIOPPD& mesec) {
   // Every row has its header: naming them all lets the engine look the row
   // up by its key under each header. The month is counted, not sought: asked
   // in the condition, it would have the engine go through the month's rows
   // by their month's index for each employee asked about.
   return QStringLiteral(
-      "SELECT COUNT(CASE WHEN Godina = ? AND Mjesec = ? THEN 1 END) FROM IOPPD WHERE ZaglavljeID IN (SELECT "
-      "ZaglavljeID FROM IOPDobr) AND Radnik = ? AND OsnovID = ?");
+             "SELECT COUNT(CASE WHEN %1 THEN 1 END) FROM IOPPD WHERE ZaglavljeID IN (SELECT ZaglavljeID FROM IOPDobr) "
+             "AND Radnik = ? AND OsnovID = ?")
+      .arg(mesec.uslov);
 }
 
 }  // namespace orsek

@@ -11,6 +11,8 @@
 
 namespace orsek {
 
+struct UslovMesecaIOPPD;
+
 /// What the added rows go into: the current header and the month shown.
 struct KontekstDodavanja {
   KontekstReda red;      ///< the row recalculation (its header is the header that receives the rows)
@@ -40,9 +42,10 @@ bool DodajPenzionereKirijuHonorare(const KontekstDodavanja& kt, const OsnoviIspl
 /// The beneficiary-service rows alone (see above); one transaction.
 bool DodajBeneficirani(const KontekstDodavanja& kt, const OsnoviIsplate& osnovi);
 
-/// The question whether, in a year and month (the first two values), an
-/// employee (the third) has a row of a basis (the fourth), under any header:
-/// one row, whose count is not zero when he has.
-QString SqlRedaOsnovaUMesecu();
+/// The question whether an employee has a row of a basis in a month, under
+/// any header: one row, whose count is not zero when he has. Its values are
+/// the month's (`mesec`, as RedoviMesecaIOPPD gives it), then the employee
+/// and the basis.
+QString SqlRedaOsnovaUMesecu(const UslovMesecaIOPPD& mesec);
 
 }  // namespace orsek

@@ -67,7 +67,8 @@ bool OtvoriIOPPD(Connection& konekcija, const QString& godina, const QString& me
 
 /// The rows of the IOPPD report of a year and month, whatever header they
 /// belong to: a condition on the columns of IOPPD with its bound values. The
-/// window's rows, its print and the file for sending all hold these rows.
+/// window's rows, its print and the file for sending all hold these rows, and
+/// the rows the window adds look among them.
 struct UslovMesecaIOPPD {
   QString uslov;
   QVariantList parametri;

@@ -155,9 +155,8 @@ TEST_P(TabeleIOPPDKompanije, AMonthsRowsAreFoundByTheirMonthAndOneEmployeesRowBy
   for (const Citanje& c :
        {Citanje{"the month's rows", QStringLiteral("SELECT * FROM IOPPD WHERE ") + mesec.uslov, mesec.parametri,
                 "SEARCH IOPPD USING INDEX IX_IOPPD_Mjesec (Mjesec=? AND Godina=?)"},
-        Citanje{"an employee's basis in the month",
-                SqlRedaOsnovaUMesecu(),
-                {QStringLiteral("2025"), QStringLiteral("01"), QStringLiteral("0001"), 1},
+        Citanje{"an employee's basis in the month", SqlRedaOsnovaUMesecu(mesec),
+                mesec.parametri + QVariantList{QStringLiteral("0001"), 1},
                 "SEARCH IOPPD USING INDEX sqlite_autoindex_IOPPD_1 (ZaglavljeID=? AND Radnik=? AND OsnovID=?)"}}) {
     SCOPED_TRACE(c.sta);
     Recordset plan;
