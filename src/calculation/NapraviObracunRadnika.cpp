@@ -218,11 +218,11 @@ bool napravi(const KontekstGenerisanja& kt, int brojObracuna, const QStringList*
           // A later run's hours are what the month's earlier runs left of the
           // fund, as the amounts from hours find them when the line is touched.
           const auto placenoMeseca = placenoRanije->find(radnik);
-          const PlacenoUMesecu* placeno =
+          const PlacenoUMesecu* ranijiSati =
               placenoMeseca != placenoRanije->end() && !ugovorPlacen ? &placenoMeseca->second : nullptr;
-          if (placeno != nullptr) {
-            n.praznikSati = std::min(n.praznikSati, std::max(nula, l.Fond - placeno->satiFonda));
-            n.redovanRadSati = RedovanRadKasnijeLinije(satiZaglavlja, n.praznikSati, l.Fond, placeno->satiFonda);
+          if (ranijiSati != nullptr) {
+            n.praznikSati = std::min(n.praznikSati, std::max(nula, l.Fond - ranijiSati->satiFonda));
+            n.redovanRadSati = RedovanRadKasnijeLinije(satiZaglavlja, n.praznikSati, l.Fond, ranijiSati->satiFonda);
           }
 
           // 8.-9. End date and employment start.
@@ -250,10 +250,10 @@ bool napravi(const KontekstGenerisanja& kt, int brojObracuna, const QStringList*
           } else {
             PlataLinije(n, r, zp, stope, kt);
           }
-          if (placeno != nullptr) {
+          if (ranijiSati != nullptr) {
             const Money delilac = z.fond.isZero() ? l.Fond : z.fond;
             l.BrutoTopliObrok =
-                StartnaZaradaKasnijeLinije(l.BrutoTopliObrok, startniOsnov, l.Fond, nula, delilac, *placeno);
+                StartnaZaradaKasnijeLinije(l.BrutoTopliObrok, startniOsnov, l.Fond, nula, delilac, *ranijiSati);
           }
           // 12. Rates and the first contribution amounts; an agreed net's gross
           // is then found from the net its line pays, at those rates.

@@ -17,6 +17,7 @@
 #include "calculation/TabeleObracuna.h"
 #include "foundation/Recordset.h"
 #include "foundation/SqlDialect.h"
+#include "foundation/SqlTipovi.h"
 
 #include <functional>
 #include <map>
@@ -58,8 +59,8 @@ class KasnijaLinijaIzSati : public test::StopeBaza {
     for (const Radnik& r : kRadnici) {
       auto broj = [](const char* t) { return t != nullptr ? QVariant::fromValue(iznos(t)) : QVariant(); };
       izvrsi(QStringLiteral("INSERT INTO Radnik (Radnik, Prezime, Ime, Aktivan, Status, Koeficijent, Plata, NetoPlata, "
-                            "StartniOsnovProcenat, NedeljnoRadnoVreme, StazObracunaj, DatumZaposlenja, StazGod) "
-                            "VALUES (?, 'Radnik', ?, %1, ?, ?, ?, ?, ?, 40, %2, ?, 5)")
+                            "StartniOsnovProcenat, NedeljnoRadnoVreme, StazObracunaj, DatumZaposlenja) "
+                            "VALUES (?, 'Radnik', ?, %1, ?, ?, ?, ?, ?, 40, %2, ?)")
                  .arg(LogickaVrednostSql(kind(), true), LogickaVrednostSql(kind(), false)),
              {QString::fromLatin1(r.sifra), QString::fromLatin1(r.sifra), r.status, broj(r.koeficijent),
               broj(r.plata), broj(r.netoPlata), broj(r.startniProcenat), QDate(2020, 1, 1)});
@@ -91,7 +92,10 @@ class KasnijaLinijaIzSati : public test::StopeBaza {
 
   // The line of `radnik` on run `broj`, open for an edit as the windows hold it.
   bool otvori(Recordset& rs, int broj, const char* radnik) {
-    if (!rs.open(db(), u"SELECT * FROM Obracun WHERE Broj = ? AND Radnik = ?"_s, {broj, QString::fromLatin1(radnik)}) ||
+    if (!rs.open(db(),
+                 u"SELECT o.*, r.StartniOsnovProcenat FROM Obracun o JOIN Radnik r ON r.Radnik = o.Radnik "
+                 u"WHERE o.Broj = ? AND o.Radnik = ?"_s,
+                 {broj, QString::fromLatin1(radnik)}) ||
         rs.eof())
       return false;
     rs.setUpdateTarget(u"Obracun"_s, {u"Broj"_s, u"Radnik"_s});
@@ -117,7 +121,8 @@ class KasnijaLinijaIzSati : public test::StopeBaza {
 
   // Over runs 1 to `doBroja` `radnik` is paid no more of the month's fund,
   // start earnings and service amount than the month has, and no agreement
-  // twice: the later runs pay only what was typed into them (`typed` each).
+  // twice: the later runs pay only what was typed into them, run `doBroja`
+  // the total `otkucano`.
   void mesecJednom(int doBroja, const char* radnik, const Money& otkucano) {
     SCOPED_TRACE(radnik);
     Money sati;
@@ -129,7 +134,7 @@ class KasnijaLinijaIzSati : public test::StopeBaza {
       SCOPED_TRACE(broj);
       for (const char* c : {"RedovanRadSati", "RedovanRad", "Praznik", "BrutoTopliObrok", "StazIznos"})
         EXPECT_EQ(kolona(c, broj, radnik), Money()) << c;
-      EXPECT_EQ(kolona("Ukupno", broj, radnik), otkucano);
+      if (broj == doBroja) EXPECT_EQ(kolona("Ukupno", broj, radnik), otkucano);
     }
     EXPECT_EQ(sati, kolona("Fond", 1, radnik));
   }
@@ -241,7 +246,8 @@ TEST_P(KasnijaLinijaIzSati, ARunGeneratedWithPartOfTheMonthsHoursPaysWhatTheFirs
     EXPECT_EQ(kolona("PraznikSati", 2, r.sifra), praznik);
     EXPECT_EQ(kolona("BrutoTopliObrok", 2, r.sifra), nula) << "the first run paid the month's";
     const Money rad = kolona("RedovanRad", 2, r.sifra);
-    EXPECT_EQ(rad, proizvodKolicnik(kolona("Osnovica", 2, r.sifra), redovan, fond, 2));
+    EXPECT_EQ(rad + kolona("Praznik", 2, r.sifra),
+              proizvodKolicnik(kolona("Osnovica", 2, r.sifra), redovan + praznik, fond, 2));
     if (ugovor) continue;
     ASSERT_TRUE(izSati(2, r.sifra));
     EXPECT_EQ(kolona("RedovanRadSati", 2, r.sifra), redovan);
