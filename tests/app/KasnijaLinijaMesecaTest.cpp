@@ -92,6 +92,7 @@ TEST_P(KasnijaLinijaMeseca, TouchingABonusRunsLineNeverPaysTheMonthAgain) {
   });
   komanda("&6. Obračun preko sati");
   ASSERT_TRUE(prikazan);
+  aktiviraj(f);
   EXPECT_EQ(linija("RedovanRadSati", 2, "0001"), Money());
   EXPECT_EQ(linija("RedovanRad", 2, "0001"), Money());
   EXPECT_EQ(linija("StazIznos", 2, "0001"), Money());
