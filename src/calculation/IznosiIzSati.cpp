@@ -107,8 +107,7 @@ struct RanijiNisuProcitani {};
 std::optional<LinijaKasnijegObracuna> kasnijiObracun(const Recordset& rs) {
   Connection* konekcija = rs.connection();
   if (konekcija == nullptr || !rs.hasField(u"Broj") || !rs.hasField(u"Radnik")) return std::nullopt;
-  const auto kasniji =
-      LinijaKasnijegObracunaRadnika(*konekcija, rs.integer(u"Broj"), rs.text(u"Radnik"));
+  const auto kasniji = LinijaKasnijegObracunaRadnika(*konekcija, rs.integer(u"Broj"), rs.text(u"Radnik"));
   if (!kasniji) throw RanijiNisuProcitani{};
   return *kasniji;
 }
@@ -209,7 +208,8 @@ QString PorukaSatiPrekoFonda(Money satiIzFonda, Money fond, Money placeniSati) {
 QString SatiPrekoFonda(const Recordset& rs) {
   Money placeniSati;
   try {
-    if (const std::optional<LinijaKasnijegObracuna> kasniji = kasnijiObracun(rs)) placeniSati = kasniji->placeno.satiFonda;
+    if (const std::optional<LinijaKasnijegObracuna> kasniji = kasnijiObracun(rs))
+      placeniSati = kasniji->placeno.satiFonda;
   } catch (const RanijiNisuProcitani&) {
     // The hours step reads them again and refuses the hours if it cannot.
   }

@@ -47,12 +47,12 @@ std::optional<std::optional<LinijaKasnijegObracuna>> LinijaKasnijegObracunaRadni
                                                                                    const QString& radnik) {
   // The header, whether the month has an earlier run, and the person's lines
   // on those runs summed (one row however many there are).
-  Statement upit(konekcija,
-                 QStringLiteral("SELECT h.Fond, h.Rad, h.Praznik, (SELECT COUNT(*) FROM Obracun0 z WHERE z.Godina = "
-                                "h.Godina AND z.Mesec = h.Mesec AND z.Broj < h.Broj), p.Sati, p.Startna FROM Obracun0 h, "
-                                "(SELECT ") +
-                     kPlacenoULinijama + kLinijeRanijihObracuna +
-                     QStringLiteral(" AND o.Radnik = ?) p WHERE h.Broj = ?"));
+  Statement upit(
+      konekcija,
+      QStringLiteral("SELECT h.Fond, h.Rad, h.Praznik, (SELECT COUNT(*) FROM Obracun0 z WHERE z.Godina = "
+                     "h.Godina AND z.Mesec = h.Mesec AND z.Broj < h.Broj), p.Sati, p.Startna FROM Obracun0 h, "
+                     "(SELECT ") +
+          kPlacenoULinijama + kLinijeRanijihObracuna + QStringLiteral(" AND o.Radnik = ?) p WHERE h.Broj = ?"));
   if (!upit.execute({broj, radnik, broj})) return std::nullopt;
   const std::optional<LinijaKasnijegObracuna> prvi;
   if (!upit.next()) {
@@ -60,8 +60,8 @@ std::optional<std::optional<LinijaKasnijegObracuna>> LinijaKasnijegObracunaRadni
     return prvi;
   }
   if (iznos(upit.value(3)).isZero()) return prvi;
-  return LinijaKasnijegObracuna{iznos(upit.value(0)), iznos(upit.value(1)), iznos(upit.value(2)),
-                                {iznos(upit.value(4)), iznos(upit.value(5))}};
+  return LinijaKasnijegObracuna{
+      iznos(upit.value(0)), iznos(upit.value(1)), iznos(upit.value(2)), {iznos(upit.value(4)), iznos(upit.value(5))}};
 }
 
 std::optional<std::map<QString, Money>> RanijeIsplateMeseca(Connection& konekcija, int broj) {

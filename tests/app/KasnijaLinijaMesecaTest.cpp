@@ -58,8 +58,8 @@ class KasnijaLinijaMeseca : public KomandeMeseca<KomandeProzora> {
   std::map<QString, QStringList> placeno() {
     std::map<QString, QStringList> p;
     for (const char* r : kRadnici)
-      for (const char* k : {"RedovanRadSati", "PraznikSati", "RedovanRad", "BrutoTopliObrok", "StazIznos", "Ukupno",
-                            "Bruto", "Neto"})
+      for (const char* k :
+           {"RedovanRadSati", "PraznikSati", "RedovanRad", "BrutoTopliObrok", "StazIznos", "Ukupno", "Bruto", "Neto"})
         p[QString::fromLatin1(r)] << QStringLiteral("%1 %2").arg(QLatin1String(k), linija(k, 2, r).toPlainText());
     return p;
   }

@@ -40,8 +40,8 @@ struct Radnik {
   const char* startniProcenat;
 };
 constexpr Radnik kRadnici[] = {
-    {"0001", 1, "3.2", nullptr, nullptr, "0"},   {"0002", 1, "1", nullptr, "800", "0"},
-    {"0003", 1, "1", "1000", nullptr, "0"},      {"0004", 1, "2", nullptr, nullptr, "90"},
+    {"0001", 1, "3.2", nullptr, nullptr, "0"}, {"0002", 1, "1", nullptr, "800", "0"},
+    {"0003", 1, "1", "1000", nullptr, "0"},    {"0004", 1, "2", nullptr, nullptr, "90"},
     {"0005", 2, "2", nullptr, nullptr, "0"},
 };
 
@@ -62,8 +62,8 @@ class KasnijaLinijaIzSati : public test::StopeBaza {
                             "StartniOsnovProcenat, NedeljnoRadnoVreme, StazObracunaj, DatumZaposlenja) "
                             "VALUES (?, 'Radnik', ?, %1, ?, ?, ?, ?, ?, 40, %2, ?)")
                  .arg(LogickaVrednostSql(kind(), true), LogickaVrednostSql(kind(), false)),
-             {QString::fromLatin1(r.sifra), QString::fromLatin1(r.sifra), r.status, broj(r.koeficijent),
-              broj(r.plata), broj(r.netoPlata), broj(r.startniProcenat), QDate(2020, 1, 1)});
+             {QString::fromLatin1(r.sifra), QString::fromLatin1(r.sifra), r.status, broj(r.koeficijent), broj(r.plata),
+              broj(r.netoPlata), broj(r.startniProcenat), QDate(2020, 1, 1)});
     }
   }
 
@@ -252,7 +252,8 @@ TEST_P(KasnijaLinijaIzSati, ARunGeneratedWithPartOfTheMonthsHoursPaysWhatTheFirs
     ASSERT_TRUE(izSati(2, r.sifra));
     EXPECT_EQ(kolona("RedovanRadSati", 2, r.sifra), redovan);
     EXPECT_EQ(kolona("RedovanRad", 2, r.sifra), rad);
-    ASSERT_TRUE(izSati(2, r.sifra, [](Recordset& rs) { rs.setValue(u"GodisnjiSati", QVariant::fromValue(iznos("8"))); }));
+    ASSERT_TRUE(
+        izSati(2, r.sifra, [](Recordset& rs) { rs.setValue(u"GodisnjiSati", QVariant::fromValue(iznos("8"))); }));
     EXPECT_EQ(kolona("RedovanRadSati", 2, r.sifra), iznos("80"));
     EXPECT_FALSE(
         izSati(2, r.sifra, [](Recordset& rs) { rs.setValue(u"GodisnjiSati", QVariant::fromValue(iznos("89"))); }));

@@ -974,8 +974,8 @@ TEST_P(NapraviObracunBaza, ALaterRunOfTheMonthPaysNothingTheMonthPaid) {
   ASSERT_TRUE(bruto.update());
   ASSERT_TRUE(IzracunajIznoseIzSati(bruto, m_podesavanja, bezStartne, ObracunajRadnikaFunkcija(ctx)));
   Recordset posle;
-  ASSERT_TRUE(posle.open(
-      db(), QStringLiteral("SELECT Bruto, RedovanRadSati FROM Obracun WHERE Broj = 2 AND Radnik = '0002'")));
+  ASSERT_TRUE(
+      posle.open(db(), QStringLiteral("SELECT Bruto, RedovanRadSati FROM Obracun WHERE Broj = 2 AND Radnik = '0002'")));
   EXPECT_EQ(posle.money(u"Bruto"), Money());
   EXPECT_EQ(posle.money(u"RedovanRadSati"), Money());
 }
