@@ -77,26 +77,29 @@ TEST_P(KasnijaLinijaMeseca, TouchingABonusRunsLineNeverPaysTheMonthAgain) {
   ASSERT_EQ(f.broj(), 2);
   for (const char* r : kRadnici) ASSERT_EQ(linija("Bruto", 2, r), Money()) << r << ": the bonus run as made";
 
-  // The entry window on 0001: a bonus of 150, Tab, Esc. The line pays the
-  // 150 and no hour of November.
-  kliknuti(grid(f), "0001");
-  bool prikazan = false;
-  whenModalShown<frmNeto>([&](frmNeto& prozor) {
-    prikazan = true;
-    QLineEdit* stimulacija = prozor.findChild<QLineEdit*>(u"txtUcinak"_s);
-    ASSERT_NE(stimulacija, nullptr);
-    stimulacija->setFocus();
-    upisi(stimulacija, u"150"_s);
-    QTest::keyClick(stimulacija, Qt::Key_Tab);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-  });
-  komanda("&6. Obračun preko sati");
-  ASSERT_TRUE(prikazan);
-  aktiviraj(f);
-  EXPECT_EQ(linija("RedovanRadSati", 2, "0001"), Money());
-  EXPECT_EQ(linija("RedovanRad", 2, "0001"), Money());
-  EXPECT_EQ(linija("StazIznos", 2, "0001"), Money());
-  EXPECT_EQ(linija("Bruto", 2, "0001"), Money::fromUnits(150));
+  // The entry window on the line paid by coefficient and on the agreed
+  // gross: a bonus of 150, Tab, Esc. Each line pays the 150 and no hour of
+  // November.
+  for (const char* r : {"0001", "0003"}) {
+    SCOPED_TRACE(r);
+    kliknuti(grid(f), r);
+    bool prikazan = false;
+    whenModalShown<frmNeto>([&](frmNeto& prozor) {
+      prikazan = true;
+      QLineEdit* stimulacija = prozor.findChild<QLineEdit*>(u"txtUcinak"_s);
+      ASSERT_NE(stimulacija, nullptr);
+      stimulacija->setFocus();
+      upisi(stimulacija, u"150"_s);
+      QTest::keyClick(stimulacija, Qt::Key_Tab);
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    });
+    komanda("&6. Obračun preko sati");
+    ASSERT_TRUE(prikazan);
+    aktiviraj(f);
+    for (const char* k : {"RedovanRadSati", "RedovanRad", "BrutoTopliObrok", "StazIznos"})
+      EXPECT_EQ(linija(k, 2, r), Money()) << k;
+    EXPECT_EQ(linija("Bruto", 2, r), Money::fromUnits(150));
+  }
   const std::map<QString, QStringList> posleBonusa = placeno();
 
   // A valid 0 typed into each line's annual leave, another row clicked:
