@@ -78,8 +78,8 @@ TEST_P(KasnijaLinijaMeseca, TouchingABonusRunsLineNeverPaysTheMonthAgain) {
   for (const char* r : kRadnici) ASSERT_EQ(linija("Bruto", 2, r), Money()) << r << ": the bonus run as made";
 
   // The entry window on the line paid by coefficient and on the agreed
-  // gross: a bonus of 150, Tab, Esc. Each line pays the 150 and no hour of
-  // November.
+  // gross: a bonus of 150, Tab, 8 hours of annual leave refused, Esc. Each
+  // line pays the 150 and no hour of November.
   for (const char* r : {"0001", "0003"}) {
     SCOPED_TRACE(r);
     kliknuti(grid(f), r);
@@ -91,12 +91,21 @@ TEST_P(KasnijaLinijaMeseca, TouchingABonusRunsLineNeverPaysTheMonthAgain) {
       stimulacija->setFocus();
       upisi(stimulacija, u"150"_s);
       QTest::keyClick(stimulacija, Qt::Key_Tab);
+      // Annual leave the month has no room for is refused as the grid refuses it.
+      QLineEdit* godisnji = prozor.findChild<QLineEdit*>(u"txtSati1"_s);
+      ASSERT_NE(godisnji, nullptr);
+      m_pitanja.obrisi();
+      godisnji->setFocus();
+      upisi(godisnji, u"8"_s);
+      QTest::keyClick(godisnji, Qt::Key_Tab);
+      const Money fond = linija("Fond", 2, r);
+      EXPECT_EQ(m_pitanja.tekstovi(), QStringList{PorukaSatiPrekoFonda(Money::fromUnits(8), fond, fond)});
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     });
     komanda("&6. Obračun preko sati");
     ASSERT_TRUE(prikazan);
     aktiviraj(f);
-    for (const char* k : {"RedovanRadSati", "RedovanRad", "BrutoTopliObrok", "StazIznos"})
+    for (const char* k : {"RedovanRadSati", "GodisnjiSati", "RedovanRad", "BrutoTopliObrok", "StazIznos"})
       EXPECT_EQ(linija(k, 2, r), Money()) << k;
     EXPECT_EQ(linija("Bruto", 2, r), Money::fromUnits(150));
   }
