@@ -1,6 +1,7 @@
 #include "calculation/IznosiIzSati.h"
 
 #include "calculation/Podesavanja.h"
+#include "foundation/Connection.h"
 #include "foundation/FormatPrograma.h"
 #include "foundation/ProzoriTemelja.h"
 #include "foundation/Recordset.h"
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <optional>
 #include <string_view>
 
 namespace orsek {
@@ -97,10 +99,25 @@ Money ostaliSati(const Recordset& rs) {
 // Hours beyond the fund would give regular work less than nothing.
 struct SatiPrekoFondaLinije {};
 
+// The month's earlier runs could not be read.
+struct RanijiNisuProcitani {};
+
+// What the month's earlier runs leave the line `rs` stands on: none on the
+// first run of a month, or for a line not read from a database.
+std::optional<LinijaKasnijegObracuna> kasnijiObracun(const Recordset& rs) {
+  Connection* konekcija = rs.connection();
+  if (konekcija == nullptr || !rs.hasField(u"Broj") || !rs.hasField(u"Radnik")) return std::nullopt;
+  const auto kasniji = LinijaKasnijegObracunaRadnika(*konekcija, rs.integer(u"Broj"), rs.text(u"Radnik"));
+  if (!kasniji) throw RanijiNisuProcitani{};
+  return *kasniji;
+}
+
 bool izracunaj(Recordset& rs, Money fond, const Podesavanja& podesavanja, const ZaglavljeObracuna& zaglavlje) {
   const Money osnovica = rs.money(u"Osnovica");
   const Money ostali = ostaliSati(rs);
-  if (!PorukaSatiPrekoFonda(ostali, fond).isEmpty()) throw SatiPrekoFondaLinije{};
+  const std::optional<LinijaKasnijegObracuna> kasniji = kasnijiObracun(rs);
+  const Money placeniSati = kasniji ? kasniji->placeno.satiFonda : Money();
+  if (!PorukaSatiPrekoFonda(ostali, fond, placeniSati).isEmpty()) throw SatiPrekoFondaLinije{};
   const Money vanRada = uSate(rs.money(u"VanRadaSati"));
 
   // Start earnings for the part of the fund not spent off work, measured by
@@ -109,10 +126,16 @@ bool izracunaj(Recordset& rs, Money fond, const Podesavanja& podesavanja, const 
   const Money startnaOsnova =
       StartnaOsnova(zaglavlje.gTekucaOsnovica, zaglavlje.gTekuciTopliObrok, rs.money(u"StartniOsnovProcenat"));
   const Money delilac = zaglavlje.gTekuciFond > 0 ? Money::fromUnits(zaglavlje.gTekuciFond) : fond;
-  const Money topliObrok = StartnaZaradaLinije(startnaOsnova, fond - vanRada, delilac);
+  Money topliObrok = StartnaZaradaLinije(startnaOsnova, fond - vanRada, delilac);
+  // A later run pays only what is typed into it: the month's hours and start
+  // earnings were paid by its earlier runs, whichever way the line is touched.
+  if (kasniji)
+    topliObrok = StartnaZaradaKasnijeLinije(topliObrok, startnaOsnova, fond, vanRada, delilac, kasniji->placeno);
   if (!rs.setValue(u"BrutoTopliObrok", QVariant::fromValue(topliObrok))) return false;
 
-  if (!rs.setValue(u"RedovanRadSati", QVariant::fromValue(uSate(fond - ostali)))) return false;
+  const Money redovanRad =
+      kasniji ? RedovanRadKasnijeLinije(SatiZaglavljaLinije(*kasniji, fond), ostali, fond, placeniSati) : fond - ostali;
+  if (!rs.setValue(u"RedovanRadSati", QVariant::fromValue(uSate(redovanRad)))) return false;
 
   // Bonuses pay only their part above a normal hour.
   const std::array<Stavka, 10> stavke{{
@@ -149,8 +172,33 @@ bool izracunaj(Recordset& rs, Money fond, const Podesavanja& podesavanja, const 
 
 }  // namespace
 
-QString PorukaSatiPrekoFonda(Money satiIzFonda, Money fond) {
-  if (fond <= Money() || satiIzFonda <= fond) return {};
+Money SatiZaglavljaLinije(const LinijaKasnijegObracuna& kasniji, Money fondLinije) {
+  const Money sati = kasniji.rad + kasniji.praznik;
+  return kasniji.fond > Money() ? proizvodKolicnik(sati, fondLinije, kasniji.fond) : sati;
+}
+
+Money RedovanRadKasnijeLinije(Money satiZaglavlja, Money ostali, Money fond, Money placeniSati) {
+  const Money ostatak = std::max(Money(), fond - placeniSati - ostali);
+  return std::clamp(satiZaglavlja - ostali, Money(), ostatak);
+}
+
+Money StartnaZaradaKasnijeLinije(Money startna, Money startnaOsnova, Money fond, Money vanRada, Money delilac,
+                                 const PlacenoUMesecu& placeno) {
+  const Money nula;
+  const Money satiOstatka = std::max(nula, fond - placeno.satiFonda - vanRada);
+  const Money ostatakMeseca = std::max(nula, StartnaZaradaLinije(startnaOsnova, fond, delilac) - placeno.startnaZarada);
+  return std::clamp(startna, nula, std::min(StartnaZaradaLinije(startnaOsnova, satiOstatka, delilac), ostatakMeseca));
+}
+
+QString PorukaSatiPrekoFonda(Money satiIzFonda, Money fond, Money placeniSati) {
+  if (fond <= Money() || satiIzFonda + placeniSati <= fond) return {};
+  if (placeniSati > Money())
+    return QStringLiteral(
+               "Sati odsustva, godišnjeg odmora, praznika, bolovanja i porodiljskog odsustva ove linije (%1) i sati "
+               "koje su raniji obračuni meseca već platili (%2) zajedno su veći od fonda sati linije (%3); mesec bi "
+               "platio više sati nego što ih ima. Sati nisu upisani.")
+        .arg(FormatPrograma::iznosBezNula(satiIzFonda), FormatPrograma::iznosBezNula(placeniSati),
+             FormatPrograma::iznosBezNula(fond));
   return QStringLiteral(
              "Sati odsustva, godišnjeg odmora, praznika, bolovanja i porodiljskog odsustva zajedno (%1) "
              "su veći od fonda sati linije (%2); redovan rad bi imao manje od 0 sati. Sati nisu upisani.")
@@ -158,7 +206,14 @@ QString PorukaSatiPrekoFonda(Money satiIzFonda, Money fond) {
 }
 
 QString SatiPrekoFonda(const Recordset& rs) {
-  return PorukaSatiPrekoFonda(satiIzFonda(rs), rs.money(u"Fond"));
+  Money placeniSati;
+  try {
+    if (const std::optional<LinijaKasnijegObracuna> kasniji = kasnijiObracun(rs))
+      placeniSati = kasniji->placeno.satiFonda;
+  } catch (const RanijiNisuProcitani&) {
+    // The hours step reads them again and refuses the hours if it cannot.
+  }
+  return PorukaSatiPrekoFonda(satiIzFonda(rs), rs.money(u"Fond"), placeniSati);
 }
 
 std::vector<Money> IznosiPoSatima(std::span<const DeoPoSatima> delovi, Money fond) {
@@ -207,6 +262,8 @@ bool IzracunajIznoseIzSati(Recordset& rs, const Podesavanja& podesavanja, const 
   } catch (const SatiIzvanOpsega&) {
     uspeh = false;
   } catch (const SatiPrekoFondaLinije&) {
+    uspeh = false;
+  } catch (const RanijiNisuProcitani&) {
     uspeh = false;
   } catch (const MoneyOverflow&) {
     uspeh = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "calculation/PomocneObracuna.h"
+#include "calculation/RanijiObracuniMeseca.h"
 #include "foundation/Money.h"
 
 #include <cstdint>
@@ -52,36 +53,67 @@ Money StartnaOsnova(Money osnovicaZaglavlja, Money topliObrokZaglavlja, Money pr
 /// fund of `fond` hours, in whole cents; 0 for a fund of 0.
 Money StartnaZaradaLinije(Money startnaOsnova, Money sati, Money fond);
 
+/// The run header's regular and holiday hours of a later run, scaled to a
+/// line whose fund is `fondLinije` as the generation scales them: by the
+/// line's fund out of the header's.
+Money SatiZaglavljaLinije(const LinijaKasnijegObracuna& kasniji, Money fondLinije);
+
+/// The regular-work hours of a line of a later run of a month: the hours its
+/// run's header gives the line (`satiZaglavlja`) less the line's other fund
+/// hours (`ostali`), never more than its fund `fond` less the fund hours the
+/// month's earlier runs paid (`placeniSati`) and `ostali`, never below 0. The
+/// month's fund is paid once over its runs.
+Money RedovanRadKasnijeLinije(Money satiZaglavlja, Money ostali, Money fond, Money placeniSati);
+
+/// The start earnings `startna` of a line of a later run, within what the
+/// month leaves it: no more than the start earnings of the fund hours the
+/// month's earlier runs left the line less its hours off work `vanRada`, nor
+/// than the month's start earnings for the line's fund `fond` less what those
+/// runs paid (`placeno`); never below 0. `startnaOsnova` and `delilac` as
+/// StartnaZaradaLinije takes them.
+Money StartnaZaradaKasnijeLinije(Money startna, Money startnaOsnova, Money fond, Money vanRada, Money delilac,
+                                 const PlacenoUMesecu& placeno);
+
 /// Empty when the hours a line takes out of its fund `fond` (off work, annual
-/// leave, holidays, sick leave and maternity leave: `satiIzFonda`) fit in it;
-/// else the sentence that refuses them. Regular work is the fund less those
-/// hours, so hours beyond the fund would pay less than nothing for it;
+/// leave, holidays, sick leave and maternity leave: `satiIzFonda`) fit in
+/// what the month's earlier runs left of it (they paid `placeniSati` of the
+/// fund); else the sentence that refuses them, naming both. Regular work is
+/// the fund less those hours, so hours beyond the fund would pay less than
+/// nothing for it, and hours the earlier runs paid would be paid again;
 /// overtime and the premium hours are paid on top of the fund and do not
 /// count. A fund of 0 takes no hours at all and is told by kFondNulaPoruka,
 /// so nothing is refused here for it.
-QString PorukaSatiPrekoFonda(Money satiIzFonda, Money fond);
+QString PorukaSatiPrekoFonda(Money satiIzFonda, Money fond, Money placeniSati = Money());
 
 /// PorukaSatiPrekoFonda for the run line on which `rs` stands, its pending
 /// edit included: the columns whose names end in "Sati" other than regular
-/// work, against `Fond`. Empty hours count as 0.
+/// work, against `Fond` and the fund hours the month's earlier runs paid the
+/// person (read through the recordset's connection). Empty hours count as 0.
 QString SatiPrekoFonda(const Recordset& rs);
 
 /// Turns the hours of the run line on which `rs` stands into its amounts:
 /// regular-work hours are the fund less every other hour column (the columns
-/// whose names end in "Sati"); each amount is the line's hour value
-/// (`Osnovica` / `Fond`) times its hours times its factor (the percentage
-/// options for sick leave, their part above 100 for the four bonuses), all of
-/// them together split by IznosiPoSatima; the start earnings are the month's
-/// for the hours of the fund not spent off work out of the run's fund; `Dodaci` is the sum of the bonuses. Hours
-/// keep their fractions (a part-time fund of 36.8 hours stays 36.8). Then
-/// saves the row and hands it to `obracunajRadnika` with the save flag set.
+/// whose names end in "Sati"); on a later run of a month (read through the
+/// recordset's connection, by the line's Broj and Radnik, in one statement)
+/// they are the hours of its run's header instead, within what the month's
+/// earlier runs left of the fund (RedovanRadKasnijeLinije). Each amount is
+/// the line's hour value (`Osnovica` / `Fond`) times its hours times its
+/// factor (the percentage options for sick leave, their part above 100 for
+/// the four bonuses), all of them together split by IznosiPoSatima; the start
+/// earnings are the month's for the hours of the fund not spent off work out
+/// of the run's fund (on a later run within what the earlier runs left of
+/// them, StartnaZaradaKasnijeLinije); `Dodaci` is the sum of the bonuses.
+/// Hours keep their fractions (a part-time fund of 36.8 hours stays 36.8).
+/// Then saves the row and hands it to `obracunajRadnika` with the save flag
+/// set.
 ///
 /// A line with a fund of 0 (or none) gets 0 regular-work hours and is saved,
 /// the status line shows kFondNulaPoruka, and nothing else is computed; the
 /// result is false. Any other failure (a missing column, hours beyond the
 /// range of -32768 to 32767, hours off work and on leave beyond the fund
-/// (SatiPrekoFonda), a refused save) drops the row's pending edit,
-/// writes nothing and returns false. Empty amounts and hours count as 0.
+/// (SatiPrekoFonda), a failed read of the month's earlier runs, a refused
+/// save) drops the row's pending edit, writes nothing and returns false.
+/// Empty amounts and hours count as 0.
 bool IzracunajIznoseIzSati(Recordset& rs, const Podesavanja& podesavanja, const ZaglavljeObracuna& zaglavlje,
                            const ObracunajRadnikaFn& obracunajRadnika);
 

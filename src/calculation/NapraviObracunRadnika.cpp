@@ -128,6 +128,9 @@ bool napravi(const KontekstGenerisanja& kt, int brojObracuna, const QStringList*
       // longer active keeps them in its later runs.
       const std::optional<std::map<QString, PlaceniDaniMeseca>> raniji = RanijiDaniMeseca(konekcija, z.broj);
       if (!raniji) greskaBaze(konekcija);
+      // The fund hours and start earnings they paid: the month pays each once.
+      const std::optional<std::map<QString, PlacenoUMesecu>> placenoRanije = PlacenoRanijeUMesecu(konekcija, z.broj);
+      if (!placenoRanije) greskaBaze(konekcija);
       // A line made again replaces its employee's; an employee the run makes
       // no line for gets none made, so his stays.
       for (const QString& r : radnici != nullptr ? *radnici : QStringList()) {
@@ -209,8 +212,18 @@ bool napravi(const KontekstGenerisanja& kt, int brojObracuna, const QStringList*
           n.praznikSati = r.udeo.od(zp.praznik.multiplied(r.k));
           // The regular hours are what the holidays leave of the period's work,
           // so that the two add up to the period's hours as the month's do.
-          n.redovanRadSati = r.udeo.od((zp.rad + zp.praznik).multiplied(r.k)) - n.praznikSati;
+          const Money satiZaglavlja = r.udeo.od((zp.rad + zp.praznik).multiplied(r.k));
+          n.redovanRadSati = satiZaglavlja - n.praznikSati;
           l.BrutoTopliObrok = StartnaZaradaGenerisane(startniOsnov, r, l.Fond, z);
+          // A later run's hours are what the month's earlier runs left of the
+          // fund, as the amounts from hours find them when the line is touched.
+          const auto placenoMeseca = placenoRanije->find(radnik);
+          const PlacenoUMesecu* ranijiSati =
+              placenoMeseca != placenoRanije->end() && !ugovorPlacen ? &placenoMeseca->second : nullptr;
+          if (ranijiSati != nullptr) {
+            n.praznikSati = std::min(n.praznikSati, std::max(nula, l.Fond - ranijiSati->satiFonda));
+            n.redovanRadSati = RedovanRadKasnijeLinije(satiZaglavlja, n.praznikSati, l.Fond, ranijiSati->satiFonda);
+          }
 
           // 8.-9. End date and employment start.
           const QDate kraj = datumDo.value_or(QDate(2050, 12, 31));
@@ -236,6 +249,11 @@ bool napravi(const KontekstGenerisanja& kt, int brojObracuna, const QStringList*
             l.Status = 0;
           } else {
             PlataLinije(n, r, zp, stope, kt);
+          }
+          if (ranijiSati != nullptr) {
+            const Money delilac = z.fond.isZero() ? l.Fond : z.fond;
+            l.BrutoTopliObrok =
+                StartnaZaradaKasnijeLinije(l.BrutoTopliObrok, startniOsnov, l.Fond, nula, delilac, *ranijiSati);
           }
           // 12. Rates and the first contribution amounts; an agreed net's gross
           // is then found from the net its line pays, at those rates.

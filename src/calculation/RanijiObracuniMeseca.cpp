@@ -22,7 +22,47 @@ const QString kLinijeRanijihObracuna = QStringLiteral(
 const QString kLinijeSaDanima =
     kLinijeRanijihObracuna + QStringLiteral(" AND o.ZaposlenOd IS NOT NULL AND o.ZaposlenDo IS NOT NULL");
 
+// The fund hours and the start earnings of the lines `o`, summed.
+const QString kPlacenoULinijama = QStringLiteral(
+    "SUM(COALESCE(o.RedovanRadSati, 0) + COALESCE(o.VanRadaSati, 0) + COALESCE(o.GodisnjiSati, 0) + "
+    "COALESCE(o.PraznikSati, 0) + COALESCE(o.BolovanjeDo60Sati, 0) + COALESCE(o.BolovanjeOd60Sati, 0) + "
+    "COALESCE(o.PorodiljeSati, 0)) AS Sati, SUM(COALESCE(o.BrutoTopliObrok, 0)) AS Startna ");
+
+Money iznos(const QVariant& v) {
+  return Money::fromVariant(v).value_or(Money());
+}
+
 }  // namespace
+
+std::optional<std::map<QString, PlacenoUMesecu>> PlacenoRanijeUMesecu(Connection& konekcija, int broj) {
+  Statement upit(konekcija, QStringLiteral("SELECT o.Radnik, ") + kPlacenoULinijama + kLinijeRanijihObracuna +
+                                QStringLiteral(" GROUP BY o.Radnik"));
+  if (!upit.execute({broj})) return std::nullopt;
+  std::map<QString, PlacenoUMesecu> placeno;
+  while (upit.next()) placeno[upit.value(0).toString()] = {iznos(upit.value(1)), iznos(upit.value(2))};
+  return placeno;
+}
+
+std::optional<std::optional<LinijaKasnijegObracuna>> LinijaKasnijegObracunaRadnika(Connection& konekcija, int broj,
+                                                                                   const QString& radnik) {
+  // The header, whether the month has an earlier run, and the person's lines
+  // on those runs summed (one row however many there are).
+  Statement upit(
+      konekcija,
+      QStringLiteral("SELECT h.Fond, h.Rad, h.Praznik, (SELECT COUNT(*) FROM Obracun0 z WHERE z.Godina = "
+                     "h.Godina AND z.Mesec = h.Mesec AND z.Broj < h.Broj), p.Sati, p.Startna FROM Obracun0 h, "
+                     "(SELECT ") +
+          kPlacenoULinijama + kLinijeRanijihObracuna + QStringLiteral(" AND o.Radnik = ?) p WHERE h.Broj = ?"));
+  if (!upit.execute({broj, radnik, broj})) return std::nullopt;
+  const std::optional<LinijaKasnijegObracuna> prvi;
+  if (!upit.next()) {
+    if (upit.failed()) return std::nullopt;
+    return prvi;
+  }
+  if (iznos(upit.value(3)).isZero()) return prvi;
+  return LinijaKasnijegObracuna{
+      iznos(upit.value(0)), iznos(upit.value(1)), iznos(upit.value(2)), {iznos(upit.value(4)), iznos(upit.value(5))}};
+}
 
 std::optional<std::map<QString, Money>> RanijeIsplateMeseca(Connection& konekcija, int broj) {
   Statement upit(konekcija, QStringLiteral("SELECT o.Radnik, SUM(CASE WHEN o.Status = 2 THEN 0 ELSE "

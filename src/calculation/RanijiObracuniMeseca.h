@@ -42,6 +42,37 @@ struct PlaceniDaniMeseca {
 /// map. nullopt on a database failure (the connection's errors say why).
 std::optional<std::map<QString, PlaceniDaniMeseca>> RanijiDaniMeseca(Connection& konekcija, int broj);
 
+/// What a person's lines on the earlier runs of a month paid that the month
+/// pays only once, whichever run pays it.
+struct PlacenoUMesecu {
+  /// The hours of the fund they took: regular work and every column that
+  /// takes its hours out of the fund (off work, annual leave, holidays, sick
+  /// and maternity leave).
+  Money satiFonda;
+  /// The start earnings they paid (BrutoTopliObrok).
+  Money startnaZarada;
+};
+
+/// PlacenoUMesecu of each person with a line on the earlier runs of run
+/// `broj`'s month, by employee code; a person without one is not in the map.
+/// nullopt on a database failure (the connection's errors say why).
+std::optional<std::map<QString, PlacenoUMesecu>> PlacenoRanijeUMesecu(Connection& konekcija, int broj);
+
+/// What a line of employee `radnik` on run `broj` is made from when the run
+/// is a later run of its month.
+struct LinijaKasnijegObracuna {
+  /// The run header's fund, regular and holiday hours.
+  Money fond, rad, praznik;
+  /// What the person's lines on the month's earlier runs paid (0 without one).
+  PlacenoUMesecu placeno;
+};
+
+/// LinijaKasnijegObracuna of `radnik`'s line on run `broj`, read in one
+/// statement; none when no earlier run of the month exists (or the run has no
+/// header). nullopt on a database failure (the connection's errors say why).
+std::optional<std::optional<LinijaKasnijegObracuna>> LinijaKasnijegObracunaRadnika(Connection& konekcija, int broj,
+                                                                                   const QString& radnik);
+
 /// An SQL condition on the employee table (named `Radnik` in the query)
 /// true for everyone run `broj`'s generation makes a line for: the active
 /// employees, and everyone RanijiDaniMeseca finds paid for days of the month

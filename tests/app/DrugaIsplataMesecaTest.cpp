@@ -46,7 +46,7 @@ class DrugaIsplataMeseca : public KomandeMeseca<KomandeProzora> {
 
   /// November paid out on 10 December, with sick leave and a net
   /// travel allowance on the agreed gross; then a bonus run of November paid
-  /// out on 20 December. Both closed.
+  /// out on 20 December, with a bonus typed to three of them. Both closed.
   frmMain& dveIsplateNovembra() {
     kompanija();
     frmMain& f = prozorMeseca();
@@ -87,6 +87,12 @@ class DrugaIsplataMeseca : public KomandeMeseca<KomandeProzora> {
     EXPECT_EQ(f.rs0().text(u"Mesec"), u"11"_s);
     EXPECT_EQ(f.rs0().text(u"UMesecu"), u"12"_s);
     EXPECT_EQ(f.broj(), 2);
+    // November's run paid the month's hours: the bonus run pays only what is
+    // typed into it, a bonus to three of them.
+    EXPECT_EQ(iznos(u"SELECT SUM(Bruto) FROM Obracun WHERE Broj = 2"_s), Money());
+    aktiviraj(f);
+    if (grid != nullptr)
+      for (const char* radnik : {"0002", "0003", "0004"}) upisiUGrid(*grid, radnik, "Ucinak", "150");
     zakljuci(f);
     m_rekapDruge = {iznos(u"SELECT SUM(Neto) FROM Rekap"_s), iznos(u"SELECT SUM(Porez) FROM Rekap"_s)};
     return f;

@@ -108,7 +108,8 @@ TEST_P(ObrasciMeseca, OPD1ZbirnoAndTheIOPPDPrintHoldTheWholeMonth) {
   ASSERT_FALSE(HasFatalFailure());
   const std::map<QString, Money> prvi = opd1Decembra();
 
-  // A second run of November paid out on 20 December: its OPD1 alone ("Jedna")
+  // A second run of November paid out on 20 December, a bonus typed into
+  // it: its OPD1 alone ("Jedna")
   // while it is open, then the month ("Zbirno") as it is closed.
   noviObracun(f, QDate(2025, 12, 20), [&f] {
     EXPECT_TRUE(f.podaci().ProveriPolje(polje::Mesec, u"11"_s).prihvaceno);
@@ -117,6 +118,13 @@ TEST_P(ObrasciMeseca, OPD1ZbirnoAndTheIOPPDPrintHoldTheWholeMonth) {
   });
   ASSERT_EQ(f.broj(), 2);
   ASSERT_EQ(f.rs0().text(u"UMesecu"), u"12"_s);
+  // November's run paid the month's hours: the second run pays only what is
+  // typed into it, a bonus to each.
+  EXPECT_EQ(iznos(u"SELECT SUM(Bruto) FROM Obracun WHERE Broj = 2"_s), Money());
+  aktiviraj(f);
+  auto* grid = f.findChild<QTableView*>(u"grid"_s);
+  ASSERT_NE(grid, nullptr);
+  for (const char* radnik : {"0001", "0002", "0003", "0004"}) upisiUGrid(*grid, radnik, "Ucinak", "150");
   m_pitanja.odgovoriNa(QString::fromUtf8(kPitanjePopuniIOPPD), vbYes);
   const std::map<QString, Money> drugi = opd1IzMenija(f, vbYes);
   m_pitanja.odgovoriNa(QString::fromUtf8(kPitanjeJednaIliZbirno), vbNo);

@@ -963,8 +963,8 @@ TEST_P(NapraviObracunBaza, ALaterRunOfTheMonthPaysNothingTheMonthPaid) {
     EXPECT_EQ(posle.money(u"Neto"), iznos("1000") - posle.money(u"Porez") - doprinosi);
   }
 
-  // The agreed gross's rate: the month's hours typed back on the line pay
-  // the agreement to the cent.
+  // Worked out from its hours, the agreed gross's line pays none of the
+  // month's hours again: the first run paid the agreement.
   Recordset bruto;
   ASSERT_TRUE(
       bruto.open(db(), QStringLiteral("SELECT o.*, r.StartniOsnovProcenat FROM Obracun o JOIN Radnik r ON r.Radnik = "
@@ -974,8 +974,10 @@ TEST_P(NapraviObracunBaza, ALaterRunOfTheMonthPaysNothingTheMonthPaid) {
   ASSERT_TRUE(bruto.update());
   ASSERT_TRUE(IzracunajIznoseIzSati(bruto, m_podesavanja, bezStartne, ObracunajRadnikaFunkcija(ctx)));
   Recordset posle;
-  ASSERT_TRUE(posle.open(db(), QStringLiteral("SELECT Bruto FROM Obracun WHERE Broj = 2 AND Radnik = '0002'")));
-  EXPECT_EQ(posle.money(u"Bruto"), iznos("1400"));
+  ASSERT_TRUE(
+      posle.open(db(), QStringLiteral("SELECT Bruto, RedovanRadSati FROM Obracun WHERE Broj = 2 AND Radnik = '0002'")));
+  EXPECT_EQ(posle.money(u"Bruto"), Money());
+  EXPECT_EQ(posle.money(u"RedovanRadSati"), Money());
 }
 
 ORSEK_ON_EVERY_DATABASE(NapraviObracunBaza);
