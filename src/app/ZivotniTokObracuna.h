@@ -24,6 +24,7 @@
 namespace orsek {
 
 class Connection;
+struct NovoZaglavlje;
 class PitanjaKorisniku;
 class PodaciObracuna;
 class RekapitulacijaKomande;
@@ -68,6 +69,12 @@ inline constexpr const char* kPitanjeLinijeVanMeseca =
     "Posle pravljenja ovog obračuna promenjeni su raniji obračuni istog mjeseca, pa porez ovih linija nije porez "
     "mjesečne zarade:\n%1\n\nDa li da se te linije ponovo obračunaju i obračun zaključi? Ako odgovorite Ne, obračun "
     "ostaje otvoren.";
+
+/// The question before a new run whose month is after its pay-out month is
+/// written (%1 its month, %2 its pay-out month: "12/2027", "02/2027").
+inline constexpr const char* kPitanjeUpisIsplataPreObracuna =
+    "Mjesec obračuna %1 je poslije mjeseca isplate %2. Obrasci se prave za mjesec isplate %2.\n\nDa li da se "
+    "obračun ipak upiše? Ako odgovorite Ne, ništa se ne upisuje i zaglavlje možete ispraviti.";
 
 class ZivotniTokObracuna {
  public:
@@ -138,6 +145,9 @@ class ZivotniTokObracuna {
   /// Re-opens closed run `broj`.
   bool Otvori(Connection& k, int broj);
   KontekstGenerisanja kontekstGenerisanja(Connection& k);
+  /// A new header `z` whose month is after its pay-out month is asked about
+  /// (kPitanjeUpisIsplataPreObracuna, No by default); whether it is written.
+  bool upisatiZaglavlje(const NovoZaglavlje& z);
   /// The rates of run year `godina` still charge the crisis tax.
   bool krizniPorezUStopama(Connection& k, const QString& godina);
   /// The lines of run `broj` that disagree with their employees' cards,
