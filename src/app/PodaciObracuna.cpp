@@ -186,8 +186,8 @@ void PodaciObracuna::rs0_MoveComplete(Linije linije) {
   emit tekuciPromenjen();
 }
 
-bool PodaciObracuna::upisiZaglavlje() {
-  if (m_konekcija == nullptr || m_rs0.editMode() != EditMode::Edit) return m_rs0.update();
+bool PodaciObracuna::sacuvajZaglavlje() {
+  if (m_konekcija == nullptr || m_rs0.editMode() != EditMode::InProgress) return m_rs0.update();
   Connection& k = *m_konekcija;
   const int broj = m_rs0.integer(u"Broj");
   // The month it is stored with: the save itself makes sure it is the one
@@ -207,7 +207,7 @@ bool PodaciObracuna::upisiZaglavlje() {
 
 bool PodaciObracuna::sacuvajIzmene() {
   if (m_rs0.editMode() == EditMode::None) return true;
-  if (upisiZaglavlje()) {
+  if (sacuvajZaglavlje()) {
     emit izmenaPromenjena();
     return true;
   }

@@ -187,7 +187,7 @@ class PodaciObracuna : public QObject {
   /// moves the run into another pay-out month moves the returns of the old
   /// month with it (PremestiObrasceIsplate), in the same transaction. False
   /// on a failure, rolled back, with the connection's errors saying why.
-  bool upisiZaglavlje();
+  bool sacuvajZaglavlje();
   /// sacuvajIzmene() before a move: false when the header edit is still
   /// pending (its save failed and kept it), and the move is not to be made.
   bool sacuvanoZaPomeranje();

@@ -32,6 +32,15 @@ class MesecIsplateZaglavlja : public KomandeMeseca<KomandeProzora> {
         .toString()
         .trimmed();
   }
+  /// The window on `broj` employees with a run made and closed on `danas`.
+  frmMain& zakljucenObracun(int broj, const QDate& danas) {
+    radnici(broj);
+    izvrsi(u"UPDATE Radnik SET JMBG = '010198071' || Radnik"_s);
+    frmMain& f = prozorMeseca();
+    noviObracun(f, danas);
+    zakljuci(f);
+    return f;
+  }
   int redova(const char* tabela, const char* godina, const char* mesec) {
     return procitaj(baza(), u"SELECT COUNT(*) FROM %1 WHERE Godina = ? AND Mesec = ?"_s.arg(QLatin1String(tabela)),
                     {QString::fromLatin1(godina), QString::fromLatin1(mesec)})
@@ -84,12 +93,8 @@ TEST_P(MesecIsplateZaglavlja, EitherDateBoxMovesThePayOutMonth) {
 // alone: its OPD1 row goes with it, and the close made again builds
 // January's once, with its tax paid once.
 TEST_P(MesecIsplateZaglavlja, ARedatedReopenedRunTakesItsReturnsAlong) {
-  radnici(3);
-  izvrsi(u"UPDATE Radnik SET JMBG = '010198071' || Radnik"_s);
-  frmMain& f = prozorMeseca();
-  noviObracun(f, QDate(2026, 12, 18));
+  frmMain& f = zakljucenObracun(3, QDate(2026, 12, 18));
   ASSERT_EQ(f.rs0().text(u"Mesec"), u"11"_s);
-  zakljuci(f);
   ASSERT_EQ(redova("OPD1", "2026", "12"), 1);
 
   komanda("&2. Zakljuci obracun");
@@ -115,11 +120,7 @@ TEST_P(MesecIsplateZaglavlja, ARedatedReopenedRunTakesItsReturnsAlong) {
 // A month another run is paid out in keeps its return when one of its runs
 // is dated away: it is that run's return too.
 TEST_P(MesecIsplateZaglavlja, AMonthAnotherRunIsPaidInKeepsItsReturn) {
-  radnici(2);
-  izvrsi(u"UPDATE Radnik SET JMBG = '010198071' || Radnik"_s);
-  frmMain& f = prozorMeseca();
-  noviObracun(f, QDate(2026, 12, 10));
-  zakljuci(f);
+  frmMain& f = zakljucenObracun(2, QDate(2026, 12, 10));
   kasnijiObracun(f, QDate(2026, 12, 18));
   ASSERT_EQ(f.broj(), 2);
   otkucaj(f, polje::Datum, u"05.01.2027"_s);
@@ -138,7 +139,10 @@ TEST_P(MesecIsplateZaglavlja, AMonthAnotherRunIsPaidInKeepsItsReturn) {
 TEST_P(MesecIsplateZaglavlja, AMonthAfterItsPayOutMonthIsAskedBeforeAnyLine) {
   radnici(2);
   frmMain& f = prozorMeseca();
-  noviObracun(f, QDate(2027, 1, 10));
+  noviObracun(f, QDate(2027, 1, 10), [&] {
+    otkucaj(f, polje::Godina, u"2026"_s);
+    otkucaj(f, polje::Mesec, u"12"_s);
+  });
   ASSERT_EQ(f.broj(), 1);
   ASSERT_EQ(f.rs0().text(u"Godina"), u"2026"_s);
   const QString pitanje = QString::fromUtf8(kPitanjeUpisIsplataPreObracuna).arg(u"12/2027"_s, u"02/2027"_s);

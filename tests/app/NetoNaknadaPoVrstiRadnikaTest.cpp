@@ -42,7 +42,7 @@ const Radnik kFirma[] = {
 
 /// What is typed, in this order, into a net allowance and the net the line
 /// then pays more than it did without any of them.
-struct Unos {
+struct NetoUnos {
   const char* kolona;  // the grid's column
   int indeks;          // the entry window's net box
   const char* tekst;
@@ -81,10 +81,10 @@ class NetoNaknadaPoVrstiRadnika : public KomandeMeseca<KomandeProzora> {
   }
 };
 
-const Unos kUnosi[] = {{"Regres", 11, "100", "100"},
-                       {"NetoPutniTroskovi", 12, "33.33", "133.33"},
-                       {"Telefon", 13, "0.01", "133.34"},
-                       {"Regres", 11, "250", "283.34"}};
+const NetoUnos kUnosi[] = {{"Regres", 11, "100", "100"},
+                           {"NetoPutniTroskovi", 12, "33.33", "133.33"},
+                           {"Telefon", 13, "0.01", "133.34"},
+                           {"Regres", 11, "250", "283.34"}};
 
 TEST_P(NetoNaknadaPoVrstiRadnika, ATypedNetRaisesTheNetByWhatWasTypedInTheGrid) {
   frmMain& f = firma();
@@ -92,7 +92,7 @@ TEST_P(NetoNaknadaPoVrstiRadnika, ATypedNetRaisesTheNetByWhatWasTypedInTheGrid) 
   ASSERT_NE(grid, nullptr);
   const std::map<QString, Money> bez = neta();
   for (const Radnik& r : kFirma) ASSERT_GT(bez.at(QString::fromLatin1(r.sifra)), Money()) << r.opis;
-  for (const Unos& u : kUnosi) {
+  for (const NetoUnos& u : kUnosi) {
     SCOPED_TRACE(::testing::Message() << u.kolona << ' ' << u.tekst);
     for (const Radnik& r : kFirma) upisiUGrid(*grid, r.sifra, u.kolona, u.tekst);
     ASSERT_FALSE(HasFailure());
@@ -103,7 +103,7 @@ TEST_P(NetoNaknadaPoVrstiRadnika, ATypedNetRaisesTheNetByWhatWasTypedInTheGrid) 
 TEST_P(NetoNaknadaPoVrstiRadnika, ATypedNetRaisesTheNetByWhatWasTypedInTheEntryWindow) {
   firma();
   const std::map<QString, Money> bez = neta();
-  for (const Unos& u : kUnosi) {
+  for (const NetoUnos& u : kUnosi) {
     SCOPED_TRACE(::testing::Message() << u.kolona << ' ' << u.tekst);
     int prikazano = 0;
     whenModalShown<frmNeto>([&](frmNeto& prozor) {
