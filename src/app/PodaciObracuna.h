@@ -148,9 +148,9 @@ class PodaciObracuna : public QObject {
   /// Leaving a header box with `tekst`: checks it, writes it into the header
   /// (bound later when the header is saved) and derives what follows from it
   /// (the period from the month; the pay-out month and payment ordinal from
-  /// the date, of a new header always, of an open run when its date changes
-  /// its pay-out month, which the status text then names). A closed run's
-  /// header takes nothing.
+  /// the run date or the payment date, whichever is typed, of a new header
+  /// always, of an open run when that date changes its pay-out month, which
+  /// the status text then names). A closed run's header takes nothing.
   ProveraPolja ProveriPolje(int indeks, const QString& tekst);
   /// Sets the current header's payment ordinal to one more than the other
   /// stored headers of its pay-out year and month (`RedniBrojIsplate`); on a

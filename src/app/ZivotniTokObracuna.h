@@ -99,7 +99,9 @@ class ZivotniTokObracuna {
   /// The new-run command (`mnuObracun` index 0). With no header edit in
   /// progress it starts a new header with the defaults of
   /// `NoviObracunZaglavlje` in add mode on rs0 (step 1). With a new header
-  /// being entered it writes it (`UpisiNovoZaglavlje`), moves to it, offers
+  /// being entered it first asks about a month after its pay-out month
+  /// (kPitanjeUpisIsplataPreObracuna; No leaves the header in entry and
+  /// writes nothing), then writes it (`UpisiNovoZaglavlje`), moves to it, offers
   /// the crisis-tax change for a year 2020 or 2021 while the second tax rate
   /// is above 0, and generates the lines of a run that has none (step 2); an
   /// edited existing header is saved and keeps its lines. A failure is told
