@@ -2,6 +2,7 @@
 #include "foundation/FormatPrograma.h"
 #include "foundation/RazlogBezUpisa.h"
 
+#include "app/MesecniObrasci.h"
 #include "app/NadogradnjaPodataka.h"
 #include "app/PitanjaGlavnogProzora.h"
 #include "app/PoljaZaglavlja.h"
@@ -185,9 +186,28 @@ void PodaciObracuna::rs0_MoveComplete(Linije linije) {
   emit tekuciPromenjen();
 }
 
+bool PodaciObracuna::sacuvajZaglavlje() {
+  if (m_konekcija == nullptr || m_rs0.editMode() != EditMode::InProgress) return m_rs0.update();
+  Connection& k = *m_konekcija;
+  const int broj = m_rs0.integer(u"Broj");
+  // The month it is stored with: the save itself makes sure it is the one
+  // this copy read.
+  Transaction transakcija(k);
+  Recordset sacuvan;
+  if (!transakcija.isActive() ||
+      !sacuvan.open(k, QStringLiteral("SELECT UGodini, UMesecu FROM Obracun0 WHERE Broj = ?"), {broj}))
+    return false;
+  const MesecIsplate bio = sacuvan.eof()
+                               ? mesecIsplate()
+                               : MesecIsplate{sacuvan.text(u"UGodini").trimmed(), sacuvan.text(u"UMesecu").trimmed()};
+  const MesecIsplate novi = mesecIsplate();
+  // A run paid out in another month files there: its returns go with it.
+  return m_rs0.update() && (novi == bio || PremestiObrasceIsplate(k, broj, bio, novi)) && transakcija.commit();
+}
+
 bool PodaciObracuna::sacuvajIzmene() {
   if (m_rs0.editMode() == EditMode::None) return true;
-  if (m_rs0.update()) {
+  if (sacuvajZaglavlje()) {
     emit izmenaPromenjena();
     return true;
   }
@@ -385,13 +405,15 @@ ProveraPolja PodaciObracuna::ProveriPolje(int indeks, const QString& tekst) {
     if (!datum) return {false, QString::fromLatin1(kPogresanDatum)};
     const QDate bio = kaoDatum(m_rs0.value(QString::fromLatin1(p.kolona))).value_or(QDate());
     if (promenjen) postaviVrednost(p.kolona, *datum);
-    // A run is paid out in the month of its date (or in its own month): a
-    // new header takes it from its date, an open run moves with a new date.
-    if (indeks == polje::Datum && s.dodavanje) {
+    // A run is paid out in the month of its date (or in its own month),
+    // whichever of its two dates the user types last: a new header takes it
+    // from that date, an open run moves with it.
+    const bool datumIsplate = indeks == polje::Datum || indeks == polje::DatumIsplate;
+    if (datumIsplate && s.dodavanje) {
       postaviMesecIsplate(
           MesecIsplateObracuna(m_okruzenje.podesavanja, *datum, m_rs0.text(u"Godina"), m_rs0.text(u"Mesec")));
       RedniBrojIsplate();
-    } else if (indeks == polje::Datum && promenjen) {
+    } else if (datumIsplate && promenjen) {
       return {true, pomeriIsplatu(bio, *datum)};
     }
     return {};

@@ -148,9 +148,9 @@ class PodaciObracuna : public QObject {
   /// Leaving a header box with `tekst`: checks it, writes it into the header
   /// (bound later when the header is saved) and derives what follows from it
   /// (the period from the month; the pay-out month and payment ordinal from
-  /// the date, of a new header always, of an open run when its date changes
-  /// its pay-out month, which the status text then names). A closed run's
-  /// header takes nothing.
+  /// the run date or the payment date, whichever is typed, of a new header
+  /// always, of an open run when that date changes its pay-out month, which
+  /// the status text then names). A closed run's header takes nothing.
   ProveraPolja ProveriPolje(int indeks, const QString& tekst);
   /// Sets the current header's payment ordinal to one more than the other
   /// stored headers of its pay-out year and month (`RedniBrojIsplate`); on a
@@ -183,6 +183,11 @@ class PodaciObracuna : public QObject {
   bool procitajListu();
   void pomeri(void (Recordset::*pomeraj)());
   bool sacuvajIzmene();
+  /// Writes the header edit in progress; an edit of a stored header that
+  /// moves the run into another pay-out month moves the returns of the old
+  /// month with it (PremestiObrasceIsplate), in the same transaction. False
+  /// on a failure, rolled back, with the connection's errors saying why.
+  bool sacuvajZaglavlje();
   /// sacuvajIzmene() before a move: false when the header edit is still
   /// pending (its save failed and kept it), and the move is not to be made.
   bool sacuvanoZaPomeranje();

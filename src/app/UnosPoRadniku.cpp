@@ -40,13 +40,24 @@ std::optional<Money> broj(const QString& tekst) {
 }
 
 // The net column of an allowance paid as typed, for the box `oznaka`; none
-// for the other boxes. Travel costs and the telephone are kept as their net,
-// as the run's grid keeps them, and the line's calculation grosses each up
-// on top of the rest of the line's net: the line pays that net more, and
-// the report's travel row carries its net.
+// for the other boxes. The holiday bonus, travel costs and the telephone are
+// kept as their net, as the run's grid keeps them, and the line's
+// calculation grosses each up on top of the rest of the line's net: the
+// line pays exactly that net more (a gross from the rates alone misses it
+// by a cent now and then), and the report's travel row carries its net.
 const char16_t* kolonaNetoNaknade(QStringView oznaka) {
+  if (oznaka == u"NRegres") return u"Regres";
   if (oznaka == u"NPrevoz") return u"NetoPutniTroskovi";
   if (oznaka == u"NTelefon") return u"Telefon";
+  return nullptr;
+}
+
+// The net column whose gross is the amount column `kolona`; none for the
+// other amounts. A gross typed last stands: the net typed before it goes.
+const char16_t* netoBrutoNaknade(QStringView kolona) {
+  if (kolona == u"BrutoRegres") return u"Regres";
+  if (kolona == u"BrutoPutniTroskovi") return u"NetoPutniTroskovi";
+  if (kolona == u"BrutoTelefon") return u"Telefon";
   return nullptr;
 }
 
@@ -289,9 +300,11 @@ bool UnosPoRadniku::izmeniIznos(int indeks, const QString& tekst) {
     return false;
   const bool prazno = tekst.trimmed().isEmpty();
   Money iznos;
-  if (upisi(PoljaIznosa()[static_cast<size_t>(indeks)], prazno ? QStringLiteral("0") : tekst, tekstIznosa(indeks),
-            iznos) == Upisano::Odbijeno)
-    return false;
+  const char16_t* kolona = PoljaIznosa()[static_cast<size_t>(indeks)];
+  const Upisano upisano = upisi(kolona, prazno ? QStringLiteral("0") : tekst, tekstIznosa(indeks), iznos);
+  if (upisano == Upisano::Odbijeno) return false;
+  if (const char16_t* neto = netoBrutoNaknade(kolona); neto != nullptr && upisano == Upisano::Promenjeno)
+    m_klon.setValue(neto, QVariant::fromValue(Money()));
   // An amount of 0 waits for the calculation until the line is saved.
   if (prazno || iznos.isZero() || !obracunaj()) return true;
   if (indeks == 0) {
@@ -319,7 +332,6 @@ bool UnosPoRadniku::izmeniNeto(int indeks, const QString& tekst) {
     std::optional<std::pair<const char16_t*, Money>> polje;
     if (oznaka == u"NRedovanRad") polje = {u"RedovanRad", bruto(Money())};
     if (oznaka == u"NTopliObrok") polje = {u"BrutoTopliObrok", bruto(netoLinije)};
-    if (oznaka == u"NRegres") polje = {u"BrutoRegres", bruto(netoLinije)};
     if (const char16_t* kolona = kolonaNetoNaknade(oznaka)) polje = {kolona, *iznos};
     if (polje && m_klon.setValue(polje->first, QVariant::fromValue(polje->second))) m_neobracunato = true;
   } catch (const MoneyOverflow&) {

@@ -1,5 +1,6 @@
 #include "app/ZivotniTokObracuna.h"
 
+#include "app/MesecniObrasci.h"
 #include "app/PitanjaGlavnogProzora.h"
 #include "app/PodaciObracuna.h"
 #include "calculation/LinijeVanKartice.h"
@@ -87,19 +88,6 @@ NovoZaglavlje izZaglavlja(const Recordset& rs) {
   return z;
 }
 
-/// A table holding rows of a run's month, and which month it is keyed by.
-struct MesecnaTabela {
-  const char* tabela;
-  const char* kolonaMeseca;
-  bool mesecIsplate;  ///< keyed by the pay-out month, else by the accrual month
-};
-
-constexpr MesecnaTabela kMesecneTabele[] = {{"OPD1", "Mesec", true},
-                                            {"Rekgod", "Mesec", false},
-                                            {"OPDN1", "Mesec", true},
-                                            {"Prirez", "Mesec", true},
-                                            {"IOPDobr", "Mjesec", false}};
-
 }  // namespace
 
 void PrijaviGresku(Connection& konekcija, PitanjaKorisniku& pitanja, Transaction* transakcija, const QString& dodatak) {
@@ -123,6 +111,13 @@ void ZivotniTokObracuna::greska() {
 KontekstGenerisanja ZivotniTokObracuna::kontekstGenerisanja(Connection& k) {
   return {k,       m_okruzenje.stope, m_okruzenje.tekuci, m_okruzenje.podesavanja, m_okruzenje.pitanja,
           danas(), gRadnaGodina};
+}
+
+bool ZivotniTokObracuna::upisatiZaglavlje(const NovoZaglavlje& z) {
+  if (!IsplataPreObracuna(z.Godina, z.Mesec, {z.UGodini, z.UMesecu})) return true;
+  const QString tekst = QString::fromUtf8(kPitanjeUpisIsplataPreObracuna)
+                            .arg(MesecGodina(z.Mesec, z.Godina), MesecGodina(z.UMesecu, z.UGodini));
+  return m_okruzenje.pitanja.pitaj(tekst, vbYesNo + vbExclamation + vbDefaultButton2, QString(), QString()) == vbYes;
 }
 
 bool ZivotniTokObracuna::krizniPorezUStopama(Connection& k, const QString& godina) {
@@ -227,6 +222,8 @@ ZivotniTokObracuna::Korak ZivotniTokObracuna::NoviObracun(Napredak* napredak) {
   const bool novo = rs0.editMode() == EditMode::Add;
   if (novo) {
     const NovoZaglavlje z = izZaglavlja(rs0);
+    // Asked before anything is written: No leaves the header to be corrected.
+    if (!upisatiZaglavlje(z)) return Korak::Nista;
     if (!UpisiNovoZaglavlje(*k, z)) {
       if (k->lastErrorIsDuplicateKey()) {
         // Another workstation has just made a run with this number: the entry
@@ -402,7 +399,7 @@ bool ZivotniTokObracuna::Brisi() {
   bool uspeh = provera == IzmenaObracuna::Provera::Vazi;
   // Opening the company makes every month's table an older database lacks;
   // one gone since then fails its DELETE, and the whole delete is undone.
-  for (const MesecnaTabela& t : kMesecneTabele) {
+  for (const MesecnaTabela& t : MesecneTabele()) {
     if (!uspeh) break;
     const QString tabela = QString::fromLatin1(t.tabela);
     // A month's rows serve every run of that month: they go only with its

@@ -24,6 +24,7 @@
 namespace orsek {
 
 class Connection;
+struct NovoZaglavlje;
 class PitanjaKorisniku;
 class PodaciObracuna;
 class RekapitulacijaKomande;
@@ -69,6 +70,12 @@ inline constexpr const char* kPitanjeLinijeVanMeseca =
     "mjesečne zarade:\n%1\n\nDa li da se te linije ponovo obračunaju i obračun zaključi? Ako odgovorite Ne, obračun "
     "ostaje otvoren.";
 
+/// The question before a new run whose month is after its pay-out month is
+/// written (%1 its month, %2 its pay-out month: "12/2027", "02/2027").
+inline constexpr const char* kPitanjeUpisIsplataPreObracuna =
+    "Mjesec obračuna %1 je poslije mjeseca isplate %2. Obrasci se prave za mjesec isplate %2.\n\nDa li da se "
+    "obračun ipak upiše? Ako odgovorite Ne, ništa se ne upisuje i zaglavlje možete ispraviti.";
+
 class ZivotniTokObracuna {
  public:
   /// Works on the window's data (`podaci`: rs0, the current run, the lines)
@@ -92,7 +99,9 @@ class ZivotniTokObracuna {
   /// The new-run command (`mnuObracun` index 0). With no header edit in
   /// progress it starts a new header with the defaults of
   /// `NoviObracunZaglavlje` in add mode on rs0 (step 1). With a new header
-  /// being entered it writes it (`UpisiNovoZaglavlje`), moves to it, offers
+  /// being entered it first asks about a month after its pay-out month
+  /// (kPitanjeUpisIsplataPreObracuna; No leaves the header in entry and
+  /// writes nothing), then writes it (`UpisiNovoZaglavlje`), moves to it, offers
   /// the crisis-tax change for a year 2020 or 2021 while the second tax rate
   /// is above 0, and generates the lines of a run that has none (step 2); an
   /// edited existing header is saved and keeps its lines. A failure is told
@@ -138,6 +147,9 @@ class ZivotniTokObracuna {
   /// Re-opens closed run `broj`.
   bool Otvori(Connection& k, int broj);
   KontekstGenerisanja kontekstGenerisanja(Connection& k);
+  /// A new header `z` whose month is after its pay-out month is asked about
+  /// (kPitanjeUpisIsplataPreObracuna, No by default); whether it is written.
+  bool upisatiZaglavlje(const NovoZaglavlje& z);
   /// The rates of run year `godina` still charge the crisis tax.
   bool krizniPorezUStopama(Connection& k, const QString& godina);
   /// The lines of run `broj` that disagree with their employees' cards,

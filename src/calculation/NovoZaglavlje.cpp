@@ -172,6 +172,16 @@ MesecIsplate MesecIsplateObracuna(const Podesavanja& podesavanja, const QDate& d
   return {cetiriCifre(datum.year()), dveCifre(datum.month())};
 }
 
+bool IsplataPreObracuna(const QString& godina, const QString& mesec, const MesecIsplate& isplata) {
+  const QString obracun = godina.trimmed() + mesec.trimmed();
+  const QString isplate = isplata.UGodini.trimmed() + isplata.UMesecu.trimmed();
+  return !obracun.isEmpty() && !isplate.isEmpty() && isplate < obracun;
+}
+
+QString MesecGodina(const QString& mesec, const QString& godina) {
+  return mesec.trimmed() + u'/' + godina.trimmed();
+}
+
 std::optional<int> RedniBrojIsplate(Connection& konekcija, const MesecIsplate& mesec, int broj) {
   const std::optional<QVariant> drugih = konekcija.scalar(
       QStringLiteral("SELECT COUNT(Isplata) FROM Obracun0 WHERE UGodini = ? AND UMesecu = ? AND Broj <> ?"),

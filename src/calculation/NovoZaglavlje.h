@@ -86,6 +86,16 @@ struct MesecIsplate {
 MesecIsplate MesecIsplateObracuna(const Podesavanja& podesavanja, const QDate& datum, const QString& godina,
                                   const QString& mesec);
 
+/// Whether a run of `godina`/`mesec` paid out in `isplata` is paid out
+/// before its own month (its month after its pay-out month): its earlier
+/// pay of the month and its returns are then looked for in a month before
+/// it. Months compare as text, as they are stored; a header that lacks
+/// either month is not.
+bool IsplataPreObracuna(const QString& godina, const QString& mesec, const MesecIsplate& isplata);
+
+/// A run's month as the user reads it: "MM/YYYY".
+QString MesecGodina(const QString& mesec, const QString& godina);
+
 /// The ordinal of run `broj`'s payment within pay-out month `mesec`: one
 /// more than the other headers stored with that month and an ordinal (run
 /// `broj` itself does not count, stored or not). Nullopt when the count

@@ -1,5 +1,6 @@
 #include "forms/ZakljucenjeObracuna.h"
 
+#include "calculation/NovoZaglavlje.h"
 #include "calculation/StanjeObracunaUBazi.h"
 #include "forms/ObrasciOZUZ.h"
 #include "forms/PopuniOPD1.h"
@@ -16,14 +17,6 @@
 #include <utility>
 
 namespace orsek {
-namespace {
-
-/// "MM/YYYY" of a run's month.
-QString mesecGodina(const QString& mesec, const QString& godina) {
-  return mesec.trimmed() + u'/' + godina.trimmed();
-}
-
-}  // namespace
 
 std::optional<SumeOZ> ObrasciZakljucenja::PopuniOZ(const KontekstObrazaca& kontekst) {
   return orsek::PopuniOZ(kontekst);
@@ -63,12 +56,12 @@ KontekstObrazaca ZakljucenjeObracuna::kontekst() {
 }
 
 bool ZakljucenjeObracuna::isplataUredu() {
-  const QString obracun = m_obracun.gTekucaGodina.trimmed() + m_obracun.gTekuciMesec.trimmed();
-  const QString isplata = m_obracun.gTekuciUGodini.trimmed() + m_obracun.gTekuciUMesecu.trimmed();
-  if (isplata.isEmpty() || obracun.isEmpty() || isplata >= obracun) return true;
+  if (!IsplataPreObracuna(m_obracun.gTekucaGodina, m_obracun.gTekuciMesec,
+                          {m_obracun.gTekuciUGodini, m_obracun.gTekuciUMesecu}))
+    return true;
   const QString tekst = QString::fromUtf8(kPitanjeIsplataPreObracuna)
-                            .arg(mesecGodina(m_obracun.gTekuciMesec, m_obracun.gTekucaGodina),
-                                 mesecGodina(m_obracun.gTekuciUMesecu, m_obracun.gTekuciUGodini));
+                            .arg(MesecGodina(m_obracun.gTekuciMesec, m_obracun.gTekucaGodina),
+                                 MesecGodina(m_obracun.gTekuciUMesecu, m_obracun.gTekuciUGodini));
   return m_pitanja.pitaj(tekst, vbYesNo + vbExclamation + vbDefaultButton2, QString::fromUtf8(kNaslovZakljucenja),
                          QString()) == vbYes;
 }

@@ -4,6 +4,7 @@
 // the period the header shows.
 #include "GlavniProzorTestPomoc.h"
 #include "app/PoljaZaglavlja.h"
+#include "app/ZivotniTokObracuna.h"
 #include "app/frmMain.h"
 #include "foundation/Recordset.h"
 #include "foundation/SqlDialect.h"
@@ -57,7 +58,9 @@ TEST_P(PeriodNovogZaglavljaTest, TheProgramsPeriodFollowsTheMonthAndYearTypedAnd
     otkucaj(k.polje, QString::fromLatin1(k.tekst));
     EXPECT_EQ(period(), QString::fromLatin1(k.period)) << k.tekst;
   }
-  // The run is stored with the period its header shows.
+  // The run is stored with the period its header shows; December 2028 is
+  // paid out today, before its month, which the user is asked about first.
+  m_pitanja.odgovoriNa(QString::fromUtf8(kPitanjeUpisIsplataPreObracuna).section(u"%1"_s, 0, 0), vbYes);
   QTest::mouseClick(m_prozor->findChild<QPushButton*>(u"cmdNovi"_s), Qt::LeftButton);
   ASSERT_EQ(m_prozor->rs0().editMode(), EditMode::None) << m_pitanja.tekstovi().join(u'\n').toStdString();
   Recordset upisan;

@@ -69,10 +69,9 @@ TEST_P(UnosPoRadnikuTest, NetAmountsBecomeGrossByTheRunsScale) {
     bool naNetoLinije;
   };
   const Slucaj slucajevi[] = {
-      {0, u"RedovanRad", false},  {10, u"BrutoTopliObrok", true},
-      {11, u"BrutoRegres", true}, {3, nullptr, false},
-      {5, nullptr, false},        {6, nullptr, false},
-      {9, nullptr, false},
+      {0, u"RedovanRad", false}, {10, u"BrutoTopliObrok", true},
+      {3, nullptr, false},       {5, nullptr, false},
+      {6, nullptr, false},       {9, nullptr, false},
   };
   const Money sto = Money::fromUnits(100);
   for (const Slucaj& s : slucajevi) {
@@ -98,14 +97,16 @@ TEST_P(UnosPoRadnikuTest, NetAmountsBecomeGrossByTheRunsScale) {
   }
 }
 
-// A net travel or telephone allowance is paid as typed on a taxed line: the
-// line keeps the net, grosses it up on top of the rest of its net, and pays
-// exactly that much more, to the cent.
+// A net holiday bonus, travel or telephone allowance is paid as typed on a
+// taxed line: the line keeps the net, grosses it up on top of the rest of
+// its net, and pays exactly that much more, to the cent.
 TEST_P(UnosPoRadnikuTest, ANetAllowanceRaisesTheLinesNetByWhatWasTyped) {
   const struct {
     int indeks;
     const char16_t *neto, *bruto;
-  } slucajevi[] = {{12, u"NetoPutniTroskovi", u"BrutoPutniTroskovi"}, {13, u"Telefon", u"BrutoTelefon"}};
+  } slucajevi[] = {{11, u"Regres", u"BrutoRegres"},
+                   {12, u"NetoPutniTroskovi", u"BrutoPutniTroskovi"},
+                   {13, u"Telefon", u"BrutoTelefon"}};
   for (const auto& s : slucajevi) {
     SCOPED_TRACE(QString::fromUtf16(s.neto).toStdString());
     rs().moveFirst();

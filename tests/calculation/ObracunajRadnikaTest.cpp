@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 
 namespace orsek {
@@ -49,6 +50,11 @@ class ObracunLinije : public ::testing::Test {
   int m_isplataZaglavlja = 1;
   QString m_radnaGodina = QStringLiteral("2024");
   StopeBolovanja m_bolovanje{{novac("5.5"), novac("0")}, {novac("5.5"), novac("0")}, {novac("5.5"), novac("0")}};
+};
+
+struct NetoNaknada {
+  Money LinijaObracuna::*polje;
+  const char* ime;
 };
 
 struct SlucajPoreza {
@@ -474,6 +480,68 @@ TEST_F(ObracunLinije, TypedNetAllowancesArePaidToTheCentOnTopOfTheLinesOwnNetAnd
   }
   // The table holds lines the rates alone would pay a cent off.
   EXPECT_GT(popravljeno, 0);
+}
+
+// Every kind of line pays a typed net to the cent: a new hire taxed on her
+// own total, a working pensioner without contributions, a later run's line
+// taxed on the month's pay (a bonus line without pay for time among them),
+// a line whose tax paid holds its tax up, one with a service amount, and one
+// whose performance percentage rides on its allowances. Where the cents of
+// the gross cannot reach the net typed (the percentage adds to each cent of
+// the allowance's gross, so the net may step by two cents), the nearest net
+// is paid, and of two as near the one that does not pay the employee short.
+TEST_F(ObracunLinije, ATypedNetIsPaidToTheCentOnEveryKindOfLine) {
+  struct Vrsta {
+    const char* opis;
+    const char* redovanRad;
+    std::function<void(LinijaObracuna&)> priprema;
+    bool tacno;  // every cent of the gross moves the net by one cent at most
+  };
+  const Vrsta vrste[] = {
+      {"ordinary", "948.76", [](LinijaObracuna&) {}, true},
+      {"new hire", "1185", [](LinijaObracuna& l) { l.Status = 2; }, true},
+      {"working pensioner", "690",
+       [](LinijaObracuna& l) {
+         l.Status = 5;
+         l.PIO = l.Nezaposleni = Money();
+       },
+       true},
+      {"later run", "150", [](LinijaObracuna& l) { l.KumulativPre = novac("1177.19"); }, true},
+      {"bonus line", "0", [](LinijaObracuna& l) { l.KumulativPre = novac("1177.19"); }, true},
+      {"tax paid", "1200", [](LinijaObracuna& l) { l.UPlacenPorez = novac("80"); }, true},
+      {"service", "1000",
+       [](LinijaObracuna& l) {
+         l.Osnovica = novac("1000");
+         l.StazProcenat = novac("8.75");
+       },
+       true},
+      {"performance", "1000", [](LinijaObracuna& l) { l.UcinakPr = novac("10"); }, false},
+  };
+  const NetoNaknada naknade[] = {{&LinijaObracuna::Regres, "Regres"},
+                                 {&LinijaObracuna::NetoPutniTroskovi, "NetoPutniTroskovi"},
+                                 {&LinijaObracuna::Telefon, "Telefon"}};
+  const char* const iznosi[] = {"100", "33.33", "0.01", "250.17"};
+  for (const Vrsta& v : vrste) {
+    LinijaObracuna bez = linija(v.redovanRad);
+    v.priprema(bez);
+    ASSERT_TRUE(obracunaj(bez)) << v.opis;
+    for (const NetoNaknada& n : naknade) {
+      for (const char* iznos : iznosi) {
+        const std::string slucaj = std::string(v.opis) + ", " + n.ime + " " + iznos;
+        LinijaObracuna l = linija(v.redovanRad);
+        v.priprema(l);
+        l.*n.polje = novac(iznos);
+        ASSERT_TRUE(obracunaj(l)) << slucaj;
+        const Money razlika = l.Neto - bez.Neto - novac(iznos);
+        if (v.tacno) {
+          EXPECT_EQ(razlika, Money()) << slucaj;
+        } else {
+          EXPECT_GE(razlika, Money()) << slucaj;
+          EXPECT_LE(razlika, novac("0.01")) << slucaj;
+        }
+      }
+    }
+  }
 }
 
 struct SlucajBruta {

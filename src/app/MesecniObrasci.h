@@ -1,0 +1,36 @@
+#pragma once
+
+// The rows a run's month keeps apart from its runs: the returns of the
+// pay-out month (OPD1, OPD1-N, the surtax return) and the UZ month row and
+// the IOPPD headers of the run's own month. A month's rows serve every run
+// of that month.
+
+#include "calculation/NovoZaglavlje.h"
+
+#include <vector>
+
+namespace orsek {
+
+class Connection;
+
+/// A table holding rows of a run's month, and which month it is keyed by.
+struct MesecnaTabela {
+  const char* tabela;
+  const char* kolonaMeseca;
+  bool mesecIsplate;  ///< keyed by the pay-out month, else by the run's own month
+};
+
+/// Every such table, in the order a run's delete takes them.
+const std::vector<MesecnaTabela>& MesecneTabele();
+
+/// Run `broj`, whose header says now that it is paid out in `novi` instead
+/// of `bio`, takes the returns of `bio` along: when no other run is paid out
+/// in `bio`, each table's rows of `bio` become `novi`'s, or go when `novi`
+/// has its own row there already (the run's close builds that one anew). A
+/// month another run is paid out in keeps its rows: they are that run's
+/// returns too. A table the database lacks is left out. False on a failure
+/// (the connection's errors say why); the caller's transaction then undoes
+/// all of it.
+bool PremestiObrasceIsplate(Connection& konekcija, int broj, const MesecIsplate& bio, const MesecIsplate& novi);
+
+}  // namespace orsek
