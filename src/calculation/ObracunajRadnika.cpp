@@ -3,6 +3,7 @@
 
 #include "calculation/NetoBruto.h"
 #include "calculation/Podesavanja.h"
+#include "calculation/PorezPoSkali.h"
 #include "calculation/Stope.h"
 #include "foundation/Recordset.h"
 #include "foundation/UnosBroja.h"
@@ -163,36 +164,6 @@ bool godinaRada(const TekuciObracun& tekuci, int& godina) {
   return ok;
 }
 
-// The tax columns of a total: the band it falls in and its tax.
-struct PorezUkupnog {
-  Money Granica, StopaPoreza, PorezFiksno, StopaPoreza2, OsnovicaPorez2, Porez2;
-  Money promenljivo;  // the variable part of the tax, never below 0
-
-  Money porez() const { return PorezFiksno + promenljivo; }
-};
-
-// The bracket method: the band of the scale the total falls in.
-PorezUkupnog porezPoSkali(Money x, const Stope& s) {
-  PorezUkupnog p;
-  const Money fiksnoDonja = procenatNaCente(s.gPorezDonjaGranica - s.gPorezOslobodjen, s.gPorezStopa1);
-  if (x < s.gPorezOslobodjen) {
-    // no tax
-  } else if (x <= s.gPorezDonjaGranica) {
-    p.Granica = s.gPorezOslobodjen;
-    p.StopaPoreza = s.gPorezStopa1;
-  } else if (x <= s.gPorezGornjaGranica) {
-    p.Granica = s.gPorezDonjaGranica;
-    p.StopaPoreza = s.gPorezStopa2;
-    p.PorezFiksno = fiksnoDonja;
-  } else {
-    p.Granica = s.gPorezGornjaGranica;
-    p.StopaPoreza = s.gPorezStopa3;
-    p.PorezFiksno = fiksnoDonja + procenatNaCente(s.gPorezGornjaGranica - s.gPorezDonjaGranica, s.gPorezStopa2);
-  }
-  p.promenljivo = std::max(procenatNaCente(x - p.Granica, p.StopaPoreza), kNula);
-  return p;
-}
-
 // Before 2022: the ordinary rate on the whole total and the crisis rate on
 // the part above the limit; the variable part is the crisis tax.
 PorezUkupnog porezDveStope(Money t, const Stope& s, Money limit) {
@@ -222,7 +193,7 @@ bool obracunajPorez(LinijaObracuna& l, const KontekstObracuna& k) {
   const Money limit = k.podesavanja.gOsnovicaBrutoKrizni;
   const bool poSkali = godina >= 2022 || limit.isZero();
   const auto porezNa = [&](Money ukupno) {
-    return poSkali ? porezPoSkali(ukupno, k.stope) : porezDveStope(ukupno, k.stope, limit);
+    return poSkali ? PorezPoSkali(ukupno, k.stope) : porezDveStope(ukupno, k.stope, limit);
   };
   const Money ranije = l.Status == 2 ? Money() : l.KumulativPre;
   const PorezUkupnog mesec = porezNa(ranije + l.Ukupno);

@@ -1,6 +1,7 @@
 #include "ioppd/PreracunajOsnovId97.h"
 
 #include "calculation/PomocneObracuna.h"
+#include "calculation/PorezPoSkali.h"
 #include "calculation/Stope.h"
 #include "foundation/BulkInsert.h"
 #include "foundation/Connection.h"
@@ -22,10 +23,10 @@
 namespace orsek {
 
 Money PorezSkale(const Stope& s, int godina, const Money& b) {
-  if (godina < 2022 || b <= s.gPorezOslobodjen) return Money();
-  if (b <= s.gPorezGornjaGranica) return (b - s.gPorezOslobodjen).percent(s.gPorezStopa2).rounded(2);
-  return (b - s.gPorezGornjaGranica).percent(s.gPorezStopa3).rounded(2) +
-         (s.gPorezGornjaGranica - s.gPorezOslobodjen).percent(s.gPorezStopa2);
+  // The scale the lines withhold by, band edges and rounding alike: a row
+  // that states a line's tax states the very figure the line withheld.
+  if (godina < 2022) return Money();
+  return PorezPoSkali(b, s).porez();
 }
 
 Money Porez97(const Stope& s, int godina, const Money& bruto, const Money& placeno, const Money& ranije) {
@@ -34,7 +35,7 @@ Money Porez97(const Stope& s, int godina, const Money& bruto, const Money& place
 }
 
 bool Ima97(const Money& prag, const Money& ranije, const Money& bruto) {
-  return ranije + bruto > prag;
+  return !bruto.isZero() && ranije + bruto > prag;
 }
 
 void ProsiriPeriod(QVariant& od, QVariant& doDana, const QVariant& redOd, const QVariant& redDo) {

@@ -11,9 +11,9 @@ class Connection;
 struct Stope;
 
 /// The tax of the scale on an employee's total gross `bruto` of scaled
-/// bases in a header of `godina` (before 2022 there is none): nothing up to
-/// the tax-free amount, the middle rate up to the upper limit, the top rate
-/// above it plus the whole middle band.
+/// bases in a header of `godina` (before 2022 there is none): the tax the
+/// run's lines withhold on that pay (PorezPoSkali), band edges and rounding
+/// alike.
 Money PorezSkale(const Stope& stope, int godina, const Money& bruto);
 
 /// The tax of an employee's basis-97 row: the tax of the scale on `bruto`
@@ -26,8 +26,10 @@ Money PorezSkale(const Stope& stope, int godina, const Money& bruto);
 Money Porez97(const Stope& stope, int godina, const Money& bruto, const Money& placeno, const Money& ranije = {});
 
 /// Whether an employee with scaled gross `bruto` in a header, on top of the
-/// month's earlier pay `ranije`, gets a basis-97 row: the month's pay passes
-/// `prag` (Prag97).
+/// month's earlier pay `ranije`, gets a basis-97 row: the header pays him
+/// something and the month's pay passes `prag` (Prag97). A later run that
+/// pays him nothing declares nothing for him, however much the month's
+/// earlier runs paid.
 bool Ima97(const Money& prag, const Money& ranije, const Money& bruto);
 
 /// Widens the period `od`..`doDana` (empty values: none yet) to take in the

@@ -98,13 +98,14 @@ bool preracunaj(const KontekstReda& kt, const OsnoviIsplate& osnovi, const Osnov
     IzracunajKoeficijenteZaStopu(s, s.gStopaRadnikUkupno);
     const Money osl = s.gPorezOslobodjen, gg = s.gPorezGornjaGranica;
     const bool sam = V == B;  // the other rows add no gross
+    // The tax of the scale the lines withhold by, on the employee's whole
+    // scaled gross (a scaled row's own gross is its base of tax).
+    if (V > osl) T = PorezSkale(s, kt.godinaZaglavlja, V);
     if (V <= osl) {
       red.Porez = Money();
     } else if (V <= gg) {
-      T = ((sam ? osnovPoreza : V) - osl).percent(s.gPorezStopa2).rounded(2);
       red.Porez = sam ? T : (T - U).rounded(2);
     } else {
-      T = (V - gg).percent(s.gPorezStopa3).rounded(2) + (gg - osl).percent(s.gPorezStopa2);
       if (sam)
         red.Porez = T;
       else

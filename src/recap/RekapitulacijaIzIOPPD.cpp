@@ -253,7 +253,6 @@ class IzIOPPD {
   /// group add up, in the rows as in Rekap.
   void grupa(const RedPogleda& v, UkupnoRekapitulacije& u) {
     Money radnik, poslodavac, prirez, sindikat;
-    const bool opstina = v.grupa < QLatin1String("100");
     for (RedDoprinosa* r : m_izlaz.grupa(v.grupa)) {
       const QString& d = r->doprinos;
       auto dodaj = [r](Money osnovica, Money iznos) {
@@ -265,7 +264,6 @@ class IzIOPPD {
         r->osnovica += na2(v.neto);
       } else if (d == u"001") {
         dodaj(v.bruto, na2(v.porez) - na2(v.porezKrizni));
-        if (opstina) m_stopa170 = r->stopa;
       } else if (d == u"006") {
         dodaj(v.brutoKrizni, na2(v.porezKrizni));
       } else if (d == u"101") {
@@ -284,12 +282,15 @@ class IzIOPPD {
         // The work fund the report declares, row by row.
         poslodavac += dodaj(v.bruto, na2(v.pFondRada));
       } else if (d == u"507") {
-        const Money osnovica = v.grupa == u"170" ? poStopi(m_stopa170, v.bruto) : v.porez;
-        prirez += dodaj(osnovica, poStopi(r->stopa, osnovica));
-      } else if (d == u"506" && r->opstinski()) {
+        // The surtax of the tax the group's rows declare: a group whose rows
+        // owe no tax (the exempt new hires') owes no surtax either.
+        prirez += dodaj(v.porez, poStopi(r->stopa, v.porez));
+      } else if (d == u"506") {
         // The levy is the report's, one per header: it is set, not added,
-        // and counts once among the group's employer amounts.
-        if (r->stopa < Money()) continue;
+        // and counts once among the group's employer amounts. It stands on
+        // the municipality's row alone; another group's row of the code
+        // (the new hires' group holds a copy of every code) charges nothing.
+        if (!r->opstinski() || r->stopa < Money()) continue;
         const bool prvi = !r->stopaPromenjena;
         const DoprinosInvalida l = DoprinosZaInvalide(m_zaposleni, m_k.tekuci.gTekucaGodina, m_k.tekuci.gTekuciMesec,
                                                       m_k.podesavanja.gProsecanBrutoPrGod);
@@ -320,7 +321,6 @@ class IzIOPPD {
   IzlazRekapitulacije m_izlaz;
   int m_zaposleni;
   QString m_uGodini, m_uMesecu;  ///< the pay-out month recapitulated; empty: the current run
-  Money m_stopa170;
 };
 
 }  // namespace

@@ -212,8 +212,10 @@ class IzObracuna {
     m_bolovanjeDo60 = s.bolovanjeDo60;
     m_bolovanjeOd60 = s.bolovanjeOd60;
     m_porodilje = s.porodilje;
-    if (novi != nullptr)
-      m_novi = {novi->osnovica(), novi->porez.multiplied(Money::fromRaw(2000)), novi->doprinosi, novi->neto};
+    // The new hires' tax is what their lines owe, as the general group's:
+    // the tax less what the lines count as paid (all of it for an exempt
+    // new hire, four fifths before 2012).
+    if (novi != nullptr) m_novi = {novi->osnovica(), novi->porez - novi->uplacenPorez, novi->doprinosi, novi->neto};
   }
 
   void glavniProlaz(UkupnoRekapitulacije& u) {
@@ -241,8 +243,9 @@ class IzObracuna {
         s->dodaj(r);
       } else if (r.opstina == u"170") {
         postavi(r, m_novi.osnovica);
-        // New hires pay no employer contributions and no 501.
-        if (d.startsWith(u'2') || d == u"501") r.iznos = r.osnovica = Money();
+        // New hires pay no employer contributions and no 501; the levy is
+        // the municipality's row's, on the whole run's headcount.
+        if (d.startsWith(u'2') || d == u"501" || d == u"506") r.iznos = r.osnovica = Money();
         if (r.poslodavac()) m_s170.poslodavac += r.iznos;
       }
       if (d == u"201") u.gUkupnoPIO1 += r.iznos;

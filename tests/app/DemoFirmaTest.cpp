@@ -184,11 +184,12 @@ TEST_P(DemoSadrzaj, EveryRunRecapitulatedFromItsLinesKeepsTheTaxAndSurtaxOfItsLi
       EXPECT_TRUE(v.has_value()) << db().lastErrorText().toStdString();
       return Money::fromVariant(v.value_or(QVariant())).value_or(Money());
     };
-    // A new hire's tax is recapitulated at a fifth of it, on group 170.
+    // A new hire's tax is recapitulated on group 170, as her lines owe it:
+    // less the tax they count as paid.
     const Money porezLinija =
         zbir(QStringLiteral("SELECT SUM(Porez - UPlacenPorez) FROM Obracun WHERE Broj = ? AND Status <> 2"));
-    const Money porezNovih = zbir(QStringLiteral("SELECT SUM(Porez) FROM Obracun WHERE Broj = ? AND Status = 2"))
-                                 .multiplied(Money::fromRaw(2000));
+    const Money porezNovih =
+        zbir(QStringLiteral("SELECT SUM(Porez - UPlacenPorez) FROM Obracun WHERE Broj = ? AND Status = 2"));
     const auto redovi = [&](const char* sifra, const char* uslov) {
       const auto v = db().scalar(QStringLiteral("SELECT SUM(Iznos) FROM Doprinosi WHERE Doprinos = '%1' AND %2")
                                      .arg(QLatin1String(sifra), QLatin1String(uslov)));

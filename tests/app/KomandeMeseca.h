@@ -8,6 +8,9 @@
 #include "annual/prozori/frmM4.h"
 #include "app/PoljaZaglavlja.h"
 #include "app/frmMain.h"
+#include "foundation/Globals.h"
+#include "masterdata/PrijavaPrireza.h"
+#include "masterdata/prozori/frmPrirez.h"
 #include "masterdata/prozori/frmRadnici.h"
 #include "masterdata/prozori/frmRadnik1.h"
 #include "payments/VirmaniObracuna.h"
@@ -26,6 +29,14 @@
 #include <gtest/gtest.h>
 
 namespace orsek::test {
+
+/// The two ways of making the contribution orders, as the question of
+/// "&2. Virmani" offers them: its answer and the way's name.
+struct NacinVirmana {
+  int odgovor;
+  const char* naziv;
+};
+inline constexpr NacinVirmana kNaciniVirmana[] = {{vbNo, "Pojedinačno"}, {vbYes, "Zbirno"}};
 
 template <class Osnova>
 class KomandeMeseca : public Osnova {
@@ -167,6 +178,16 @@ class KomandeMeseca : public Osnova {
     this->komanda("&2. Virmani");
     for (QWidget* w : QApplication::topLevelWidgets())
       if (qobject_cast<frmVirman*>(w) != nullptr) w->close();
+  }
+
+  /// The surtax return of the current run's pay-out month from the menu,
+  /// computed from the lines or from the IOPPD rows: its tax.
+  Money porezPrireza(frmMain& f, bool izIOPPDa) {
+    gPodesavanja.gRekapitulacijaIzIOPPDa = izIOPPDa;
+    Money porez = Money::fromUnits(-1);
+    f.prikazPrireza = [&](frmPrirez& p) { porez = p.prijava().rsPrirez().money(u"IznosPoreza"); };
+    this->komanda("&9. Prirez na porez");
+    return porez;
   }
 
   /// The M4 window from the menu, filled from the IOPPD reports of `godina`;

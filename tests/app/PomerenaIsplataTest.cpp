@@ -28,15 +28,6 @@ using namespace Qt::StringLiterals;
 
 class PomerenaIsplata : public KomandeMeseca<KomandeProzora> {
  protected:
-  /// The surtax return of the current run's pay-out month, from the lines
-  /// or from the IOPPD rows: its tax.
-  Money porezPrireza(frmMain& f, bool izIOPPDa) {
-    gPodesavanja.gRekapitulacijaIzIOPPDa = izIOPPDa;
-    Money porez = Money::fromUnits(-1);
-    f.prikazPrireza = [&](frmPrirez& p) { porez = p.prijava().rsPrirez().money(u"IznosPoreza"); };
-    komanda("&9. Prirez na porez");
-    return porez;
-  }
   /// The tax run `broj` withholds.
   Money porezObracuna(int broj) {
     return iznos(u"SELECT SUM(Porez - UPlacenPorez) FROM Obracun WHERE Broj = ?"_s, {broj});

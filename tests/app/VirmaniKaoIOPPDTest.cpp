@@ -101,12 +101,8 @@ TEST_P(VirmaniKaoIOPPD, EachPayeeIsPaidOnceWhatTheReportDeclaresAndNoOrderPaysZe
   ASSERT_GT(iznos(u"SELECT PIO"_s + putni), Money());
   ASSERT_GT(procitaj(baza(), u"SELECT KontirId"_s + putni).toString(), u"200"_s);
 
-  const struct {
-    int odgovor;
-    const char* nacin;
-  } nacini[] = {{vbNo, "Pojedinačno"}, {vbYes, "Zbirno"}};
-  for (const auto& n : nacini) {
-    SCOPED_TRACE(n.nacin);
+  for (const NacinVirmana& n : kNaciniVirmana) {
+    SCOPED_TRACE(n.naziv);
     virmani(n.odgovor);
     for (const QString& t : m_pitanja.tekstovi())
       EXPECT_FALSE(t.startsWith(QString::fromUtf8(kUpozorenjeBezRacuna)) ||

@@ -482,24 +482,30 @@ TEST_P(PopuniIOPPDTest, EmployeesAboveTheTaxFreeAmountGetABasis97RowThatAloneCar
 
 TEST_P(PopuniIOPPDTest, ALaterRunsBasis97RowCarriesTheScalesTaxOnTopOfTheMonthsEarlierPay) {
   // March 2025 paid in two runs; the second run's lines were taxed on top of
-  // what the first paid (KumulativPre), and its basis-97 rows report the same
-  // tax: over the month's two headers, the scale's tax of the month's pay.
+  // what the first paid (KumulativPre), and its basis-97 rows report the
+  // very tax they withheld: over the month's two headers, the scale's tax of
+  // the month's pay. The scale is a new company's, whose second band starts
+  // at 700.01: a pay of 778.06 withholds 9 % of 78.05, 7.02, not of 78.06.
+  // One who is paid nothing in the second run has no row in its header.
+  m_stope.gPorezDonjaGranica = m("700.01");
   struct Slucaj {
     const char* radnik;
     const char *bruto1, *porez1;  // the first run
-    const char* porez2;           // a bonus of 150 in the second
+    const char *bonus, *porez2;   // the second
     const char* porez97;          // the second header's basis-97 row; nullptr: none
   };
-  const Slucaj slucajevi[] = {{"0001", "1177.19", "53.58", "22.50", "22.50"},
-                              {"0002", "800", "9", "13.50", "13.50"},
-                              {"0003", "650", "0", "9", "9"},
-                              {"0004", "500", "0", "0", nullptr}};
+  const Slucaj slucajevi[] = {{"0001", "1177.19", "53.58", "150", "22.50", "22.50"},
+                              {"0002", "800", "9", "150", "13.50", "13.50"},
+                              {"0003", "650", "0", "150", "9", "9"},
+                              {"0004", "500", "0", "150", "0", nullptr},
+                              {"0005", "628.06", "0", "150", "7.02", "7.02"},
+                              {"0006", "1000", "27", "0", "0", nullptr}};
   obracun(1, 2025, 3);
   obracun(2, 2025, 3);
   for (const Slucaj& s : slucajevi) {
     radnik(s.radnik);
     linijaPlate(1, s.radnik, {{"Bruto", s.bruto1}, {"Porez", s.porez1}});
-    linijaPlate(2, s.radnik, {{"Bruto", "150"}, {"Porez", s.porez2}, {"KumulativPre", s.bruto1}});
+    linijaPlate(2, s.radnik, {{"Bruto", s.bonus}, {"Porez", s.porez2}, {"KumulativPre", s.bruto1}});
   }
   m_tekuci.gTekuciBroj = 1;
   ASSERT_TRUE(popuni("2025", "03").has_value()) << m_pitanja.tekstovi(Vrsta::Pitanje).join(u'\n').toStdString();
@@ -522,8 +528,12 @@ TEST_P(PopuniIOPPDTest, ALaterRunsBasis97RowCarriesTheScalesTaxOnTopOfTheMonthsE
       EXPECT_EQ(iznos(QStringLiteral("SELECT SUM(Porez) FROM IOPPD WHERE Radnik = ? AND Godina = '2025' AND "
                                      "Mjesec = '03'"),
                       {QString::fromLatin1(s.radnik)}),
-                PorezSkale(m_stope, 2025, m(s.bruto1) + m("150")));
+                PorezSkale(m_stope, 2025, m(s.bruto1) + m(s.bonus)));
     }
+    EXPECT_EQ(iznos(QStringLiteral("SELECT COUNT(*) FROM IOPPD WHERE ZaglavljeID = ? AND OsnovID = 97 AND Bruto = 0"),
+                    {drugi->zaglavljeId}),
+              Money())
+        << kako;
   };
   proveri("the fill");
   // "Dodaj 97" makes the rows again with the tax taken off the other rows.

@@ -106,6 +106,17 @@ TEST_P(PreracunajRedTest, TheProgressiveTaxIsWorkedOnTheEmployeesScaledRowsAndCa
   EXPECT_EQ(nula.Neto, Money());
 }
 
+// A new company's scale starts its second band at 700.01: a recalculated row
+// of 728.06 states the 2.52 a line of that pay withholds (9 % of 28.05), not
+// 9 % of 28.06.
+TEST_P(PreracunajRedTest, ARowIsTaxedFromTheBandEdgeTheLinesAreTaxedFrom) {
+  m_stope.gPorezDonjaGranica = m("700.01");
+  RedIOPPD r = noviRed(1, "728.06");
+  ASSERT_TRUE(PreracunajRed(kontekst(), osnovi(), r)) << db().lastErrorText().toStdString();
+  EXPECT_EQ(r.PorezObr, m("2.52"));
+  EXPECT_EQ(r.Porez, m("2.52"));
+}
+
 // Each employee of the register whose scaled rows together pass the
 // tax-free amount gets one basis-97 row of their sums, with his identity;
 // rows of other bases do not count, nor does an employee outside the register.

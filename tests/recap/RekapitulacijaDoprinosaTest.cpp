@@ -4,6 +4,8 @@
 #include "recap/DoprinosiZaOsnovIsplate.h"
 #include "recap/PoglediIOPPD.h"
 
+#include <functional>
+
 namespace orsek::test {
 namespace {
 
@@ -20,7 +22,8 @@ std::vector<Money> red(std::initializer_list<const char*> iznosi) {
 using RekapitulacijaIzLinija = RekapitulacijaTest;
 
 // A 2010 run: two employees (one with sick leave up to 60 days on a quarter
-// of the hours), a new hire of status 2.
+// of the hours), a new hire of status 2 whose line counts four fifths of its
+// tax as paid, as lines before 2012 do.
 TEST_P(RekapitulacijaIzLinija, EveryGroupGetsItsAmountsAndRekapItsRows) {
   izvrsi(QStringLiteral("UPDATE Doprinosi SET Stopa = 5.5 WHERE Doprinos = '201'"));
   izvrsi(QStringLiteral("UPDATE Doprinosi SET Stopa = 1 WHERE Doprinos = '800'"));
@@ -28,7 +31,7 @@ TEST_P(RekapitulacijaIzLinija, EveryGroupGetsItsAmountsAndRekapItsRows) {
   zaglavlje(1, "2010", "05");
   linije(1, {{"0001", 1, "1000", "700", "105", "90", "200", "44"},
              {"0002", 1, "500", "400", "52.5", "40"},
-             {"0003", 2, "300", "250", "31.5", "20"}});
+             {"0003", 2, "300", "250", "31.5", "20", "0", "0", "16"}});
 
   const RezultatRekapitulacije r = RekapitulacijaDoprinosa(kontekst());
   ASSERT_TRUE(r.uspeh) << db().lastErrorText().toStdString();
@@ -61,11 +64,12 @@ TEST_P(RekapitulacijaIzLinija, EveryGroupGetsItsAmountsAndRekapItsRows) {
       {"150", "203", "1", "200"},
       {"150", "001", "22.50", "0"},
       {"150", "507", "2.92", "22.50"},
-      // New hires: employee contributions only, 20 % of their tax, no surtax.
+      // New hires: employee contributions only, the tax their lines owe,
+      // no surtax and no levy, which the municipality's row holds for all.
       {"170", "101", "30", "300"},
       {"170", "201", "0", "0"},
       {"170", "203", "0", "0"},
-      {"170", "506", "3", "300"},
+      {"170", "506", "0", "0"},
       {"170", "001", "4", "0"},
       {"170", "507", "0", "0"},
       {"170", "800", "2.50", "250"},
@@ -87,7 +91,7 @@ TEST_P(RekapitulacijaIzLinija, EveryGroupGetsItsAmountsAndRekapItsRows) {
             red({"925", "1300", "107.50", "132.50", "101.26", "13.98", "9.25"}));
   EXPECT_EQ(rek.find(QStringLiteral("150"))->second, red({"175", "200", "22.50", "25", "12", "2.92", "0"}));
   EXPECT_EQ(rek.find(QStringLiteral("160"))->second, red({"0", "0", "0", "0", "0", "0", "0"}));
-  EXPECT_EQ(rek.find(QStringLiteral("170"))->second, red({"250", "300", "4", "31.5", "6", "0", "2.50"}));
+  EXPECT_EQ(rek.find(QStringLiteral("170"))->second, red({"250", "300", "4", "31.5", "3", "0", "2.50"}));
 
   const UkupnoRekapitulacije ocekivani{iznos("82.50"), Money(),        iznos("7.50"),
                                        iznos("2.60"),  iznos("16.90"), iznos("7.66")};
@@ -116,7 +120,7 @@ TEST_P(RekapitulacijaIzLinija, EveryLinesTaxLandsOnATaxRowWhateverItsStatus) {
   struct Slucaj {
     std::vector<int> statusi;
     const char *porez, *osnovica;  // the municipality's tax and contribution base
-    const char* porezNovih;        // 20 % of the new hires' tax
+    const char* porezNovih;        // the new hires' tax less the four fifths counted as paid
   };
   const Slucaj slucajevi[] = {
       {{1}, "19.40", "1000", "0"},
@@ -124,7 +128,7 @@ TEST_P(RekapitulacijaIzLinija, EveryLinesTaxLandsOnATaxRowWhateverItsStatus) {
       {{1, 3}, "38.80", "2000", "0"},
       {{2, 3}, "19.40", "1000", "3.88"},
       {{1, 2, 3, 4}, "58.20", "3000", "3.88"},
-      {{2}, "19.40", "0", "3.88"},
+      {{2}, "3.88", "0", "3.88"},  // the tax the new hires' lines owe
   };
   int broj = 0;
   for (const Slucaj& s : slucajevi) {
@@ -132,7 +136,8 @@ TEST_P(RekapitulacijaIzLinija, EveryLinesTaxLandsOnATaxRowWhateverItsStatus) {
     zaglavlje(++broj, "2010", "05");
     for (int status : s.statusi) {
       const QByteArray radnik = QByteArray::number(status).rightJustified(4, '0');
-      linije(broj, {{radnik.constData(), status, "1000", "880.60", "100", "19.40"}});
+      linije(broj,
+             {{radnik.constData(), status, "1000", "880.60", "100", "19.40", "0", "0", status == 2 ? "15.52" : "0"}});
     }
     ASSERT_TRUE(RekapitulacijaDoprinosa(kontekst()).uspeh) << db().lastErrorText().toStdString();
     auto d = doprinosi();
@@ -262,6 +267,43 @@ TEST_P(RekapitulacijaIzIzvestaja, ABasisGroupGetsTheCodesItLacksAndTheWorkFundTh
   EXPECT_EQ(d.at(k("211", "101")).first, iznos("4.17"));
   // The disabled persons' levy stays on the municipality's row alone.
   EXPECT_FALSE(d.count(k("211", "506")));
+}
+
+// An exempt new hire (status 2) of 2025: her line counts its whole tax as
+// paid, and her report row (basis 42, group 170) declares no tax, no employer
+// contribution, no work fund and no surtax. Whether from the lines or from
+// the report, her group charges none of them, nor the levy, which the
+// municipality's row holds on the whole run's headcount.
+TEST_P(RekapitulacijaIzIzvestaja, AnExemptNewHiresGroupChargesNothingHerRowsDoNotDeclare) {
+  zaglavlje(1, "2025", "11");
+  linije(1, {{"0001", 1, "1000", "868.50", "105", "26.50"},
+             {"0002", 2, "915.53", "794.74", "96.13", "24.66", "0", "0", "24.66"}});
+  ioppd(1, 1, "2025", "11", "0",
+        {{"0001", 1, 1, "003", "1000", "26.50", "100", "5", "5", "868.50"},
+         {"0002", 42, 2, "170", "915.53", "0", "91.55", "4.58", "0", "819.40"}});
+  izvrsi(QStringLiteral("UPDATE IOPPD SET PFondRada = 0 WHERE OsnovID = 42"));
+  const struct {
+    const char* iz;
+    std::function<RezultatRekapitulacije()> rekapituliraj;
+  } putevi[] = {{"the lines", [this] { return RekapitulacijaIzObracuna(kontekst()); }},
+                {"the report", [this] { return RekapitulacijaDoprinosa(kontekst()); }}};
+  for (const auto& put : putevi) {
+    SCOPED_TRACE(put.iz);
+    ASSERT_TRUE(put.rekapituliraj().uspeh) << db().lastErrorText().toStdString();
+    const auto d = doprinosi();
+    for (const char* doprinos : {"001", "201", "202", "203", "204", "506", "507"}) {
+      SCOPED_TRACE(doprinos);
+      ASSERT_TRUE(d.count(k("170", doprinos)));
+      EXPECT_EQ(d.at(k("170", doprinos)).first, Money());
+    }
+    EXPECT_GT(d.at(k("170", "101")).first, Money()) << "her own pension contribution is paid";
+    const auto rek = rekap();
+    ASSERT_EQ(rek.count(QStringLiteral("170")), 1u);
+    const std::vector<Money>& novi = rek.find(QStringLiteral("170"))->second;
+    EXPECT_EQ(novi[2], Money()) << "tax";
+    EXPECT_EQ(novi[4], Money()) << "employer contributions";
+    EXPECT_EQ(novi[5], Money()) << "surtax";
+  }
 }
 
 TEST_P(RekapitulacijaIzIzvestaja, TellsToRefillOnlyWhenTheGrossesDifferOnAnOpenRunOrTheReportIsEmpty) {

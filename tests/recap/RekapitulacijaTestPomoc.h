@@ -31,6 +31,7 @@ struct Linija {
   const char* porez;
   const char* bolovanjeDo60 = "0";
   const char* bolovanjeDo60Sati = "0";
+  const char* uplacenPorez = "0";  ///< the tax counted as paid (a new hire's)
 };
 
 /// One row of an IOPPD report.
@@ -84,9 +85,10 @@ class RekapitulacijaTest : public PraznaKompanijaTest {
   void linije(int broj, std::initializer_list<Linija> linije) {
     for (const Linija& l : linije)
       izvrsi(QStringLiteral("INSERT INTO Obracun (Broj, Radnik, Status, Opstina, Fond, Bruto, Neto, Doprinosi, Porez, "
-                            "BolovanjeDo60, BolovanjeDo60Sati) VALUES (?, ?, ?, '003', 176, ?, ?, ?, ?, ?, ?)"),
+                            "BolovanjeDo60, BolovanjeDo60Sati, UPlacenPorez) "
+                            "VALUES (?, ?, ?, '003', 176, ?, ?, ?, ?, ?, ?, ?)"),
              {broj, QString::fromLatin1(l.radnik), l.status, iznosV(l.bruto), iznosV(l.neto), iznosV(l.doprinosi),
-              iznosV(l.porez), iznosV(l.bolovanjeDo60), iznosV(l.bolovanjeDo60Sati)});
+              iznosV(l.porez), iznosV(l.bolovanjeDo60), iznosV(l.bolovanjeDo60Sati), iznosV(l.uplacenPorez)});
   }
 
   /// The IOPPD report of run `broj` with the levy `invalidi`, as the fill
