@@ -32,6 +32,10 @@ std::optional<std::vector<LinijaVanKartice>> LinijeVanKartice(Connection& konekc
     l.otisao = kaoDatum(rs.value(u"DatumDo"));
     const std::optional<QDate> od = kaoDatum(rs.value(u"ZaposlenOd")), doDana = kaoDatum(rs.value(u"ZaposlenDo"));
     if (od && doDana) l.daniLinije = PeriodRada{*od, *doDana};
+    // A line of an employment that ended before the card's (he left and was
+    // hired again) paid what that employment was: the card, which holds
+    // the new one, says nothing of its days or its hours.
+    if (DaniRanijegZaposlenja(prvi, poslednji, l.zaposlen, l.daniLinije)) continue;
     l.daniRadnika = DaniUMesecu(prvi, poslednji, l.zaposlen, l.otisao, l.daniLinije);
     const Money sati = rs.isNull(u"NedeljnoRadnoVreme") ? Money::fromUnits(40) : rs.money(u"NedeljnoRadnoVreme");
     const UdeoMeseca udeo = UdeoMeseca::Za(prvi, poslednji, l.daniRadnika);

@@ -3,8 +3,9 @@
 // The lines of a run that no longer agree with the employees' cards: a
 // leaving or hire date (or the weekly hours) changed after the line was
 // made leaves the line paying the period it was made for, while the person's
-// days in the month follow the card. A hire after the month (a re-hire)
-// changes none of its days.
+// days in the month follow the card. A re-hire after the line's days (in
+// the month or after it) changes nothing of the line: it is a line of the
+// employment before.
 
 #include "calculation/PeriodRada.h"
 #include "foundation/Money.h"

@@ -183,9 +183,8 @@ bool napravi(const KontekstGenerisanja& kt, int brojObracuna, const QStringList*
           const std::optional<QDate> datumDo = datum(rsR, kDatumDo);
           const std::optional<QDate> zaposlen = datum(rsR, kDatumZaposlenja);
           const auto placeno = raniji->find(radnik);
-          const std::optional<PeriodRada> zapisani =
-              placeno != raniji->end() ? std::optional(placeno->second.dani) : std::nullopt;
-          const std::optional<PeriodRada> period = DaniUMesecu(z.prvi, z.poslednji, zaposlen, datumDo, zapisani);
+          const std::optional<PeriodRada> zapisani = placeno != raniji->end() ? placeno->second.dani : std::nullopt;
+          const std::optional<PeriodRada> period = DaniNoveLinije(z.prvi, z.poslednji, zaposlen, datumDo, zapisani);
           // A month the card no longer places him in is served as that month's
           // employment counted it, not from a hiring after it.
           if (period && !PeriodRadaUMesecu(z.prvi, z.poslednji, zaposlen, datumDo))
@@ -195,8 +194,15 @@ bool napravi(const KontekstGenerisanja& kt, int brojObracuna, const QStringList*
           r.netoPlata = opcioniBroj(rsR, kNetoPlata, radnik);
           r.stazObracunaj = logicko(kStazObracunaj.iz(rsR));
           r.raniji = {broj16(rsR, kStazGod, radnik), broj16(rsR, kStazMes, radnik), broj16(rsR, kStazDan, radnik)};
-          const bool ugovorPlacen = ranije->count(radnik) > 0 && ugovorenIznos(nacinPlate(r, p));
-          const Zaglavlje& zp = ugovorPlacen ? zMeseca : z;
+          // An agreement of someone the month's earlier runs paid is paid by
+          // the month's hours; again only for days none of them paid: the
+          // second employment of one who left and was hired again in the month.
+          const bool ugovorMeseca = ranije->count(radnik) > 0 && ugovorenIznos(nacinPlate(r, p));
+          const bool ugovorPlacen =
+              ugovorMeseca && placeno != raniji->end() && (!period || placeno->second.platili(*period));
+          const Zaglavlje& zp = ugovorMeseca ? zMeseca : z;
+          // The earlier pay of the month this line is taxed on.
+          const auto pre = ranije->find(radnik);
 
           // 3.-5. A new line with every number at 0.
           NovaLinija n;
@@ -240,6 +246,9 @@ bool napravi(const KontekstGenerisanja& kt, int brojObracuna, const QStringList*
           // 12. Rates and the first contribution amounts; an agreed net's gross
           // is then found from the net its line pays, at those rates.
           StopeLinije(n, stope);
+          // An agreed net of days not paid yet is paid in full on the month's
+          // pay: its gross is found taxed with the earlier pay.
+          if (pre != ranije->end() && l.Status != 2 && !ugovorPlacen) l.KumulativPre = pre->second;
           if (n.netoCilj) {
             PogodiNeto(n, zp, p, ctx);
             StopeLinije(n, stope);
@@ -251,8 +260,7 @@ bool napravi(const KontekstGenerisanja& kt, int brojObracuna, const QStringList*
 
           // 13. Calculate the line in full, taxed on the month's pay: the rate
           // of an agreement is the agreement's own, found without it.
-          if (const auto pre = ranije->find(radnik); pre != ranije->end() && l.Status != 2)
-            l.KumulativPre = pre->second;
+          if (pre != ranije->end() && l.Status != 2) l.KumulativPre = pre->second;
           if (!redLinije->potpun() || !ObracunajRadnika(l, ctx, upozorenja))
             throw Greska{kGreskaObracuna, QStringLiteral("Obracun nije uspeo") + uRadniku(radnik)};
 
