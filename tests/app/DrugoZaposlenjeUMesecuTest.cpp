@@ -99,18 +99,24 @@ class DrugoZaposlenjeUMesecu : public KomandeMeseca<KomandeProzora> {
     for (const QString& t : m_pitanja.tekstovi()) EXPECT_FALSE(t.startsWith(pitanje)) << t.toStdString();
   }
 
-  Dani dani(const QString& sql, const QVariantList& p) {
+  /// The first two columns of the query's first row as days "dd.MM.yyyy-dd.MM.yyyy".
+  std::string dani(const QString& sql, const QVariantList& p) {
     Recordset rs;
     EXPECT_TRUE(rs.open(baza(), sql, p)) << baza().lastErrorText().toStdString();
     if (!rs.isOpen() || rs.eof()) return {};
-    return {kaoDatum(rs.value(0)), kaoDatum(rs.value(1))};
+    return tekst({kaoDatum(rs.value(0)), kaoDatum(rs.value(1))});
+  }
+  static std::string tekst(const Dani& d) {
+    const auto dan = [](const std::optional<QDate>& x) { return x ? x->toString(u"dd.MM.yyyy"_s) : u"-"_s; };
+    return (dan(d.first) + u'-' + dan(d.second)).toStdString();
   }
 
   /// The days run `broj`'s line of 0101 records, its payslip and its report
   /// rows give him (a period that starts or ends with the month's is left
   /// open on that side in the report).
-  void placeno(int broj, const Dani& placeni) {
+  void placeno(int broj, const Dani& period) {
     SCOPED_TRACE(broj);
+    const std::string placeni = tekst(period);
     EXPECT_EQ(dani(u"SELECT ZaposlenOd, ZaposlenDo FROM Obracun WHERE Broj = ? AND Radnik = '0101'"_s, {broj}), placeni)
         << "line";
     const std::optional<UpitSpiska> upit = UpitListica({broj, u"2025"_s, u"12"_s, false}, std::nullopt);
@@ -120,7 +126,7 @@ class DrugoZaposlenjeUMesecu : public KomandeMeseca<KomandeProzora> {
     for (; !rs.eof() && rs.text(u"Radnik").trimmed() != u"0101"_s; rs.moveNext()) {
     }
     ASSERT_FALSE(rs.eof()) << "no payslip";
-    EXPECT_EQ(Dani(kaoDatum(rs.value(u"Od")), kaoDatum(rs.value(u"DoDatuma"))), placeni) << "payslip";
+    EXPECT_EQ(tekst({kaoDatum(rs.value(u"Od")), kaoDatum(rs.value(u"DoDatuma"))}), placeni) << "payslip";
     EXPECT_EQ(dani(u"SELECT MIN(COALESCE(PeriodOd, ?)), MAX(COALESCE(PeriodDo, ?)) FROM IOPPD "
                    u"WHERE Broj = ? AND Radnik = '0101'"_s,
                    {kPrvi, kPoslednji, broj}),
@@ -179,6 +185,13 @@ class DrugoZaposlenjeUMesecu : public KomandeMeseca<KomandeProzora> {
     EXPECT_EQ(linija("Neto", kRedovan, "0101"), prvi);
     EXPECT_EQ(linija("Bruto", kRedovan, "0101"), bruto);
     placeno(kRedovan, kPrvoZaposlenje);
+
+    // The year's M4 counts November and the whole of December: the days of
+    // the two employments, one after the other.
+    ASSERT_NE(popunjenM4(u"2025"_s), nullptr);
+    const QVariantList radnik{u"0101"_s};
+    EXPECT_EQ(procitaj(baza(), u"SELECT Meseci FROM M4 WHERE Godina = '2025' AND Radnik = ?"_s, radnik).toInt(), 2);
+    EXPECT_EQ(procitaj(baza(), u"SELECT Dana FROM M4 WHERE Godina = '2025' AND Radnik = ?"_s, radnik).toInt(), 0);
   }
 
   Money m_netoRedovnog;

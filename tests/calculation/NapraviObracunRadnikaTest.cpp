@@ -978,6 +978,65 @@ TEST_P(NapraviObracunBaza, ALaterRunOfTheMonthPaysNothingTheMonthPaid) {
   EXPECT_EQ(posle.money(u"Bruto"), iznos("1400"));
 }
 
+// Who left in May or before it and is hired again on Wednesday the 15th is
+// paid by a later run of May for the days of his second employment (13 of
+// the month's 23 working days): his agreement's share of them, taxed on the
+// month's pay; his line of the first run keeps what it paid.
+TEST_P(NapraviObracunBaza, ALaterRunPaysTheSecondEmploymentOfTheMonth) {
+  const QDate ponovo(2024, 5, 15);
+  radnik({.sifra = "0001", .netoPlata = "800", .zaposlen = QDate(2012, 5, 1), .datumDo = QDate(2024, 5, 14)});
+  radnik({.sifra = "0002", .plata = "1400", .zaposlen = QDate(2012, 5, 1), .datumDo = QDate(2024, 5, 14)});
+  // Left in April: the first run gives him an empty line.
+  radnik({.sifra = "0003", .netoPlata = "800", .zaposlen = QDate(2012, 5, 1), .datumDo = QDate(2024, 4, 30)});
+  radnik({.sifra = "0004", .netoPlata = "800", .zaposlen = QDate(2012, 5, 1)});
+  ASSERT_TRUE(napravi()) << m_pitanja.tekstovi().join(u'|').toStdString();
+  const QStringList prvi = linijaRadnika(db(), "0001") + linijaRadnika(db(), "0002");
+  izvrsi(QStringLiteral("UPDATE Radnik SET DatumZaposlenja = ?, DatumDo = NULL WHERE Radnik <> '0004'"), {ponovo});
+  // The close of the first run would make again only the line that paid
+  // nothing: the others paid the first employment.
+  EXPECT_EQ(vanKartice(db()), QStringList{QStringLiteral("0003 0.0000 99.4783")});
+  NovoZaglavlje korekcija = test::zaglavljeMaj2024();
+  korekcija.Broj = 2;
+  korekcija.Rad = korekcija.Praznik = 0;
+  korekcija.TopliObrok = Money();
+  ASSERT_TRUE(UpisiNovoZaglavlje(db(), korekcija)) << db().lastErrorText().toStdString();
+  ASSERT_TRUE(NapraviObracunRadnika(kontekst(), 2, &m_upozorenja)) << m_pitanja.tekstovi().join(u'|').toStdString();
+
+  struct Slucaj {
+    const char* radnik;
+    const char* kolona;  ///< of the agreement the line pays
+    const char* iznos;
+    bool drugoZaposlenje;
+  };
+  const Slucaj slucajevi[] = {
+      {"0001", "Neto", "452.17", true},    // 800 × 13 / 23
+      {"0002", "Ukupno", "791.30", true},  // 1,400 × 13 / 23
+      {"0003", "Neto", "452.17", true},
+      {"0004", "Neto", "0", false},  // paid the whole month
+  };
+  for (const Slucaj& s : slucajevi) {
+    SCOPED_TRACE(s.radnik);
+    const QVariantList r{QString::fromLatin1(s.radnik)};
+    Recordset rs;
+    ASSERT_TRUE(rs.open(db(), QStringLiteral("SELECT * FROM Obracun WHERE Broj = 2 AND Radnik = ?"), r));
+    ASSERT_FALSE(rs.eof());
+    EXPECT_EQ(rs.money(QString::fromLatin1(s.kolona)), iznos(s.iznos));
+    if (!s.drugoZaposlenje) continue;
+    EXPECT_EQ(kaoDatum(rs.value(u"ZaposlenOd")), ponovo);
+    EXPECT_EQ(kaoDatum(rs.value(u"ZaposlenDo")), QDate(2024, 5, 31));
+    // The second employment's share of the month's fund, all of it worked.
+    const Money fond = iznos("176").multiplied(iznos("13")).divided(iznos("23"));
+    EXPECT_EQ(rs.money(u"Fond"), fond);
+    EXPECT_EQ(rs.money(u"RedovanRadSati"), fond);
+    const std::optional<QVariant> ranije =
+        db().scalar(QStringLiteral("SELECT COALESCE(SUM(Ukupno), 0) FROM Obracun WHERE Broj = 1 AND Radnik = ?"), r);
+    ASSERT_TRUE(ranije.has_value());
+    EXPECT_EQ(rs.money(u"KumulativPre"), Money::fromVariant(*ranije).value_or(iznos("-1")));
+  }
+  const QStringList sada = linijaRadnika(db(), "0001") + linijaRadnika(db(), "0002");
+  for (const QString& linija : prvi) EXPECT_TRUE(sada.contains(linija)) << linija.toStdString();
+}
+
 ORSEK_ON_EVERY_DATABASE(NapraviObracunBaza);
 
 }  // namespace
