@@ -82,13 +82,14 @@ QString LinijaPlacaSql(const QString& alias);
 
 /// The part of the month from `prvi` to `poslednji` a run line paid: the
 /// employment the card gives (PeriodRadaUMesecu with `zaposlen` and
-/// `otisao`). A line that pays a month the card no longer places the
-/// employee in (he left in it and was hired again later in the year, so the
-/// card now starts after it) keeps what it paid: the days `svoj` the line
-/// itself was made for (from the card as it then stood); for a line that
-/// does not hold them, the period `prijavljen` the month's report already
-/// gives the line's rows (written while the card still held the leaving
-/// date); either only when it lies within the month and has a working day.
+/// `otisao`). A line of an employment the card no longer holds (he left and
+/// was hired again, later in the month or after it, so the card now starts
+/// after the line's days) keeps what it paid: the days `svoj` the line
+/// itself was made for (DaniUMesecu, from the card as it then stood); for a
+/// line that does not hold them, the period `prijavljen` the month's report
+/// already gives the line's rows (written while the card still held the
+/// leaving date); either only when it lies within the month and has a
+/// working day.
 /// Else its own working days, from the line's fund of hours `fondLinije`
 /// over the fund of a whole month `punFond` (the month's × weekly hours /
 /// 40), counted from the month's first day, which end on the last working

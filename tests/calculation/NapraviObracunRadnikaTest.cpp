@@ -87,6 +87,16 @@ class NapraviObracunBaza : public test::StopeBaza {
     return napravljen;
   }
 
+  /// Run 2, a later run of May 2024 with no hours and no start earnings, generated.
+  void kasnijiObracun() {
+    NovoZaglavlje z = test::zaglavljeMaj2024();
+    z.Broj = 2;
+    z.Rad = z.Praznik = 0;
+    z.TopliObrok = Money();
+    ASSERT_TRUE(UpisiNovoZaglavlje(db(), z)) << db().lastErrorText().toStdString();
+    ASSERT_TRUE(NapraviObracunRadnika(kontekst(), 2, &m_upozorenja)) << m_pitanja.tekstovi().join(u'|').toStdString();
+  }
+
   int brojLinija() {
     return db().scalar(QStringLiteral("SELECT COUNT(*) FROM Obracun WHERE Broj = 1")).value_or(QVariant()).toInt();
   }
@@ -908,12 +918,8 @@ TEST_P(NapraviObracunBaza, ALaterRunOfTheMonthPaysNothingTheMonthPaid) {
   radnik({.sifra = "0003", .koeficijent = "12", .zaposlen = QDate(2009, 5, 1)});
   radnik({.sifra = "0004", .netoPlata = "800", .stazObracunaj = true, .zaposlen = QDate(2012, 5, 1)});
   ASSERT_TRUE(napravi()) << m_pitanja.tekstovi().join(u'|').toStdString();
-  NovoZaglavlje bonus = test::zaglavljeMaj2024();
-  bonus.Broj = 2;
-  bonus.Rad = bonus.Praznik = 0;
-  bonus.TopliObrok = Money();
-  ASSERT_TRUE(UpisiNovoZaglavlje(db(), bonus)) << db().lastErrorText().toStdString();
-  ASSERT_TRUE(NapraviObracunRadnika(kontekst(), 2, &m_upozorenja)) << m_pitanja.tekstovi().join(u'|').toStdString();
+  kasnijiObracun();
+  ASSERT_FALSE(HasFatalFailure());
 
   const KontekstObracuna ctx{m_stope, m_podesavanja, m_tekuci, 1, QStringLiteral("2024"), {}};
   const ZaglavljeObracuna bezStartne{iznos("90"), Money(), 176};
@@ -995,12 +1001,8 @@ TEST_P(NapraviObracunBaza, ALaterRunPaysTheSecondEmploymentOfTheMonth) {
   // The close of the first run would make again only the line that paid
   // nothing: the others paid the first employment.
   EXPECT_EQ(vanKartice(db()), QStringList{QStringLiteral("0003 0.0000 99.4783")});
-  NovoZaglavlje korekcija = test::zaglavljeMaj2024();
-  korekcija.Broj = 2;
-  korekcija.Rad = korekcija.Praznik = 0;
-  korekcija.TopliObrok = Money();
-  ASSERT_TRUE(UpisiNovoZaglavlje(db(), korekcija)) << db().lastErrorText().toStdString();
-  ASSERT_TRUE(NapraviObracunRadnika(kontekst(), 2, &m_upozorenja)) << m_pitanja.tekstovi().join(u'|').toStdString();
+  kasnijiObracun();
+  ASSERT_FALSE(HasFatalFailure());
 
   struct Slucaj {
     const char* radnik;
