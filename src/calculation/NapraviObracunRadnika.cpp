@@ -194,13 +194,17 @@ bool napravi(const KontekstGenerisanja& kt, int brojObracuna, const QStringList*
           r.netoPlata = opcioniBroj(rsR, kNetoPlata, radnik);
           r.stazObracunaj = logicko(kStazObracunaj.iz(rsR));
           r.raniji = {broj16(rsR, kStazGod, radnik), broj16(rsR, kStazMes, radnik), broj16(rsR, kStazDan, radnik)};
-          // An agreement of someone the month's earlier runs paid is paid by
-          // the month's hours; again only for days none of them paid: the
-          // second employment of one who left and was hired again in the month.
-          const bool ugovorMeseca = ranije->count(radnik) > 0 && ugovorenIznos(nacinPlate(r, p));
-          const bool ugovorPlacen =
-              ugovorMeseca && placeno != raniji->end() && (!period || placeno->second.platili(*period));
-          const Zaglavlje& zp = ugovorMeseca ? zMeseca : z;
+          // Days the month's earlier runs paid are not paid again; "paid" are
+          // the same days, not any line of the month: the days of a second
+          // employment (he left and was hired again in the month) no run paid.
+          const bool uMesecu = ranije->count(radnik) > 0;
+          const bool daniPlaceni = uMesecu && placeno != raniji->end() && (!period || placeno->second.platili(*period));
+          // Those days are paid as the month's first run pays them, by the
+          // month's hours whatever the later run's header holds; an agreement
+          // of days already paid keeps the rate the month's hours give it.
+          const bool ugovorMeseca = uMesecu && ugovorenIznos(nacinPlate(r, p));
+          const bool ugovorPlacen = ugovorMeseca && daniPlaceni;
+          const Zaglavlje& zp = ugovorMeseca || (uMesecu && !daniPlaceni) ? zMeseca : z;
           // The earlier pay of the month this line is taxed on.
           const auto pre = ranije->find(radnik);
 

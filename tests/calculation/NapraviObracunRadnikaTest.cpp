@@ -995,9 +995,15 @@ TEST_P(NapraviObracunBaza, ALaterRunPaysTheSecondEmploymentOfTheMonth) {
   // Left in April: the first run gives him an empty line.
   radnik({.sifra = "0003", .netoPlata = "800", .zaposlen = QDate(2012, 5, 1), .datumDo = QDate(2024, 4, 30)});
   radnik({.sifra = "0004", .netoPlata = "800", .zaposlen = QDate(2012, 5, 1)});
+  radnik({.sifra = "0005", .koeficijent = "12", .zaposlen = QDate(2012, 5, 1), .datumDo = QDate(2024, 5, 14)});
+  radnik({.sifra = "0006", .koeficijent = "12", .zaposlen = QDate(2012, 5, 1)});
+  // Hired on the 15th in the first place, as the re-hire's second employment.
+  radnik({.sifra = "0007", .koeficijent = "12", .zaposlen = ponovo});
   ASSERT_TRUE(napravi()) << m_pitanja.tekstovi().join(u'|').toStdString();
   const QStringList prvi = linijaRadnika(db(), "0001") + linijaRadnika(db(), "0002");
-  izvrsi(QStringLiteral("UPDATE Radnik SET DatumZaposlenja = ?, DatumDo = NULL WHERE Radnik <> '0004'"), {ponovo});
+  izvrsi(QStringLiteral("UPDATE Radnik SET DatumZaposlenja = ?, DatumDo = NULL WHERE Radnik NOT IN ('0004', "
+                        "'0006', '0007')"),
+         {ponovo});
   // The close of the first run would make again only the line that paid
   // nothing: the others paid the first employment.
   EXPECT_EQ(vanKartice(db()), QStringList{QStringLiteral("0003 0.0000 99.4783")});
@@ -1015,14 +1021,24 @@ TEST_P(NapraviObracunBaza, ALaterRunPaysTheSecondEmploymentOfTheMonth) {
       {"0002", "Ukupno", "791.30", true},  // 1,400 × 13 / 23
       {"0003", "Neto", "452.17", true},
       {"0004", "Neto", "0", false},  // paid the whole month
+      // By the coefficient, as the first run pays one hired on the 15th
+      // (but for the start earnings).
+      {"0005", "Bruto", nullptr, true},
+      {"0006", "Bruto", "0", false},
   };
+  Recordset novi;
+  ASSERT_TRUE(novi.open(db(), QStringLiteral("SELECT * FROM Obracun WHERE Broj = 1 AND Radnik = '0007'")));
+  ASSERT_FALSE(novi.eof());
+  // The later run's header holds no start earnings.
+  const Money kaoNovi = novi.money(u"Bruto") - novi.money(u"BrutoTopliObrok");
+  ASSERT_GT(kaoNovi, Money());
   for (const Slucaj& s : slucajevi) {
     SCOPED_TRACE(s.radnik);
     const QVariantList r{QString::fromLatin1(s.radnik)};
     Recordset rs;
     ASSERT_TRUE(rs.open(db(), QStringLiteral("SELECT * FROM Obracun WHERE Broj = 2 AND Radnik = ?"), r));
     ASSERT_FALSE(rs.eof());
-    EXPECT_EQ(rs.money(QString::fromLatin1(s.kolona)), iznos(s.iznos));
+    EXPECT_EQ(rs.money(QString::fromLatin1(s.kolona)), s.iznos != nullptr ? iznos(s.iznos) : kaoNovi);
     if (!s.drugoZaposlenje) continue;
     EXPECT_EQ(kaoDatum(rs.value(u"ZaposlenOd")), ponovo);
     EXPECT_EQ(kaoDatum(rs.value(u"ZaposlenDo")), QDate(2024, 5, 31));
