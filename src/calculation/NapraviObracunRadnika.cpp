@@ -125,7 +125,8 @@ bool napravi(const KontekstGenerisanja& kt, int brojObracuna, const QStringList*
       const std::optional<std::map<QString, Money>> ranije = RanijeIsplateMeseca(konekcija, z.broj);
       if (!ranije) greskaBaze(konekcija);
       // The days those lines paid: a person re-hired after the month or no
-      // longer active keeps them in its later runs.
+      // longer active keeps them in its later runs, and a second employment
+      // in the month is paid for the days after them.
       const std::optional<std::map<QString, PlaceniDaniMeseca>> raniji = RanijiDaniMeseca(konekcija, z.broj);
       if (!raniji) greskaBaze(konekcija);
       // A line made again replaces its employee's; an employee the run makes

@@ -54,9 +54,9 @@ std::optional<std::map<QString, PlaceniDaniMeseca>> RanijiDaniMeseca(Connection&
 
 /// An SQL condition on the employee table (named `Radnik` in the query)
 /// true for everyone run `broj`'s generation makes a line for: the active
-/// employees, and everyone RanijiDaniMeseca finds paid for days of the month
-/// by its earlier runs, active or not now. It takes `broj` as its one
-/// parameter; `kind` says how the database writes a logical value.
+/// employees, and everyone whose lines on its earlier runs record days of
+/// the month, active or not now. It takes `broj` as its one parameter;
+/// `kind` says how the database writes a logical value.
 QString URaduObracunaSql(DbKind kind);
 
 }  // namespace orsek

@@ -6,8 +6,9 @@
 // once while it is still open. Either way the regular run's line keeps the
 // days and the pay of the first employment, through its close, a re-open
 // and close and a fill of its report from the IOPPD window; the correction
-// run's line pays the second employment its share of the agreement, and
-// each run's payslip and report date the line by the days it paid.
+// run's line pays the second employment its share of the agreement, each
+// run's payslip and report date the line by the days it paid, and the
+// year's M4 counts December whole.
 #include "GlavniProzorTestPomoc.h"
 #include "KomandeMeseca.h"
 #include "app/PoljaZaglavlja.h"
