@@ -77,6 +77,12 @@ class DrugoZaposlenjeUMesecu : public KomandeMeseca<KomandeProzora> {
 
   /// The correction run of December made on 20 January, closed.
   void korekcija(frmMain& f) {
+    noviKorektivni(f);
+    zakljuciBezPitanja(f);
+  }
+
+  /// The correction run of December made on 20 January.
+  void noviKorektivni(frmMain& f) {
     // The month after the last run's is offered: December 2025 is typed
     // back, with no hours and no start earnings.
     noviObracun(f, QDate(2026, 1, 20), [&] {
@@ -88,7 +94,6 @@ class DrugoZaposlenjeUMesecu : public KomandeMeseca<KomandeProzora> {
     ASSERT_EQ(f.broj(), kKorekcija);
     ASSERT_EQ(f.rs0().text(u"Godina"), u"2025"_s);
     ASSERT_EQ(f.rs0().text(u"Mesec"), u"12"_s);
-    zakljuciBezPitanja(f);
   }
 
   /// The run on screen closed; the close's check of lines against the cards
@@ -215,6 +220,25 @@ TEST_P(DrugoZaposlenjeUMesecu, ARehireTypedWhileTheRegularRunIsOpenLeavesItsPaid
   zakljuciBezPitanja(f);
   korekcija(f);
   ASSERT_FALSE(HasFailure()) << m_pitanja.tekstovi().join(u'\n').toStdString();
+  obaZaposlenja(f);
+}
+
+TEST_P(DrugoZaposlenjeUMesecu, ARehireTypedWhileTheCorrectionRunIsOpenMakesItsLineTheSecondEmployments) {
+  frmMain& f = kompanija();
+  redovan(f);
+  zakljuciBezPitanja(f);
+  // Made before the re-hire is typed: a line of the days already paid, paying nothing.
+  noviKorektivni(f);
+  ASSERT_EQ(linija("Neto", kKorekcija, "0101"), Money());
+  ponovoZaposlen();
+  // The close names the line with what it would pay made again; Yes.
+  m_pitanja.obrisi();
+  m_pitanja.odgovoriNa(QString::fromUtf8(kPitanjeLinijeVanKartice).section(u':', 0, 0), vbYes);
+  zakljuci(f);
+  ASSERT_FALSE(HasFailure()) << m_pitanja.tekstovi().join(u'\n').toStdString();
+  EXPECT_TRUE(m_pitanja.tekstovi().join(u'\n').contains(
+      u"dani 01.12.2025-14.12.2025 → 15.12.2025-31.12.2025; neto 0,00 → 565,22"_s))
+      << m_pitanja.tekstovi().join(u'\n').toStdString();
   obaZaposlenja(f);
 }
 
