@@ -36,8 +36,9 @@ bool DaniRanijegZaposlenja(const QDate& prvi, const QDate& poslednji, const std:
                            const std::optional<PeriodRada>& zapisani);
 
 /// The days of the month from `prvi` to `poslednji` a line that records
-/// `zapisani` pays, the one rule every line of the month is checked,
-/// printed and reported by: a line keeps the days of an earlier employment
+/// `zapisani` pays, the one rule every line of the month is printed and
+/// reported by, and checked by unless the month's earlier runs paid its days
+/// (then DaniNoveLinije): a line keeps the days of an earlier employment
 /// (DaniRanijegZaposlenja), made while the card still held it; otherwise
 /// the employment the card gives (PeriodRadaUMesecu with `zaposlen` and
 /// `otisao`). None when neither gives a day: a leaving before the month
