@@ -1,10 +1,13 @@
 #include "calculation/LinijeVanKartice.h"
 
 #include "calculation/PeriodRada.h"
+#include "calculation/RanijiObracuniMeseca.h"
 #include "foundation/Connection.h"
 #include "foundation/FormatPrograma.h"
 #include "foundation/Recordset.h"
 #include "foundation/SqlDialect.h"
+
+#include <map>
 
 namespace orsek {
 
@@ -25,6 +28,10 @@ std::optional<std::vector<LinijaVanKartice>> LinijeVanKartice(Connection& konekc
                               "INNER JOIN Radnik r ON r.Radnik = o.Radnik WHERE o.Broj = ? ORDER BY o.Radnik"),
                {broj}))
     return std::nullopt;
+  // What the month's earlier runs paid: a later run's line of days they
+  // paid is held to the days its generation gives it now.
+  const std::optional<std::map<QString, PlaceniDaniMeseca>> placeni = RanijiDaniMeseca(konekcija, broj);
+  if (!placeni) return std::nullopt;
   std::vector<LinijaVanKartice> van;
   for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
     LinijaVanKartice l;
@@ -32,7 +39,19 @@ std::optional<std::vector<LinijaVanKartice>> LinijeVanKartice(Connection& konekc
     l.otisao = kaoDatum(rs.value(u"DatumDo"));
     const std::optional<QDate> od = kaoDatum(rs.value(u"ZaposlenOd")), doDana = kaoDatum(rs.value(u"ZaposlenDo"));
     if (od && doDana) l.daniLinije = PeriodRada{*od, *doDana};
-    l.daniRadnika = DaniUMesecu(prvi, poslednji, l.zaposlen, l.otisao, l.daniLinije);
+    const auto p = placeni->find(rs.text(u"Radnik"));
+    const std::optional<PeriodRada> ranije = p != placeni->end() ? p->second.dani : std::nullopt;
+    if (ranije && l.daniLinije && Preklapaju(*ranije, *l.daniLinije)) {
+      // Days an earlier run paid: after a re-hire in the month the line is
+      // the second employment's, as a line made now would be.
+      l.daniRadnika = DaniNoveLinije(prvi, poslednji, l.zaposlen, l.otisao, ranije);
+    } else {
+      // A line that paid an employment which ended before the card's (he
+      // left and was hired again) paid what that employment was: the card,
+      // which holds the new one, says nothing of its days or its hours.
+      if (DaniRanijegZaposlenja(prvi, poslednji, l.zaposlen, l.daniLinije)) continue;
+      l.daniRadnika = DaniUMesecu(prvi, poslednji, l.zaposlen, l.otisao, l.daniLinije);
+    }
     const Money sati = rs.isNull(u"NedeljnoRadnoVreme") ? Money::fromUnits(40) : rs.money(u"NedeljnoRadnoVreme");
     const UdeoMeseca udeo = UdeoMeseca::Za(prvi, poslednji, l.daniRadnika);
     l.fondPoKartici = udeo.od(fondMeseca.multiplied(sati.divided(Money::fromUnits(40))));

@@ -3,8 +3,10 @@
 // The lines of a run that no longer agree with the employees' cards: a
 // leaving or hire date (or the weekly hours) changed after the line was
 // made leaves the line paying the period it was made for, while the person's
-// days in the month follow the card. A hire after the month (a re-hire)
-// changes none of its days.
+// days in the month follow the card. A re-hire after the line's days (in
+// the month or after it) changes nothing of a line that paid them: it is a
+// line of the employment before. A later run's line of days the month's
+// earlier runs paid becomes the second employment's.
 
 #include "calculation/PeriodRada.h"
 #include "foundation/Money.h"
@@ -35,7 +37,9 @@ struct LinijaVanKartice {
 };
 
 /// The lines of run `broj` whose days differ from the employee's days in the
-/// run's month (DaniUMesecu of the card and the days the line records), or
+/// run's month (DaniUMesecu of the card and the days the line records; for a
+/// line of days the month's earlier runs paid, DaniNoveLinije, the days a
+/// line made now gets), or
 /// whose fund of hours differs from the one the generation gives those days
 /// now: the run month's fund × weekly hours / 40 × the share of the month's
 /// working days they cover. In code order; empty when every line agrees.

@@ -125,7 +125,8 @@ bool napravi(const KontekstGenerisanja& kt, int brojObracuna, const QStringList*
       const std::optional<std::map<QString, Money>> ranije = RanijeIsplateMeseca(konekcija, z.broj);
       if (!ranije) greskaBaze(konekcija);
       // The days those lines paid: a person re-hired after the month or no
-      // longer active keeps them in its later runs.
+      // longer active keeps them in its later runs, and a second employment
+      // in the month is paid for the days after them.
       const std::optional<std::map<QString, PlaceniDaniMeseca>> raniji = RanijiDaniMeseca(konekcija, z.broj);
       if (!raniji) greskaBaze(konekcija);
       // The fund hours and start earnings they paid: the month pays each once.
@@ -186,9 +187,8 @@ bool napravi(const KontekstGenerisanja& kt, int brojObracuna, const QStringList*
           const std::optional<QDate> datumDo = datum(rsR, kDatumDo);
           const std::optional<QDate> zaposlen = datum(rsR, kDatumZaposlenja);
           const auto placeno = raniji->find(radnik);
-          const std::optional<PeriodRada> zapisani =
-              placeno != raniji->end() ? std::optional(placeno->second.dani) : std::nullopt;
-          const std::optional<PeriodRada> period = DaniUMesecu(z.prvi, z.poslednji, zaposlen, datumDo, zapisani);
+          const std::optional<PeriodRada> zapisani = placeno != raniji->end() ? placeno->second.dani : std::nullopt;
+          const std::optional<PeriodRada> period = DaniNoveLinije(z.prvi, z.poslednji, zaposlen, datumDo, zapisani);
           // A month the card no longer places him in is served as that month's
           // employment counted it, not from a hiring after it.
           if (period && !PeriodRadaUMesecu(z.prvi, z.poslednji, zaposlen, datumDo))
@@ -198,8 +198,19 @@ bool napravi(const KontekstGenerisanja& kt, int brojObracuna, const QStringList*
           r.netoPlata = opcioniBroj(rsR, kNetoPlata, radnik);
           r.stazObracunaj = logicko(kStazObracunaj.iz(rsR));
           r.raniji = {broj16(rsR, kStazGod, radnik), broj16(rsR, kStazMes, radnik), broj16(rsR, kStazDan, radnik)};
-          const bool ugovorPlacen = ranije->count(radnik) > 0 && ugovorenIznos(nacinPlate(r, p));
-          const Zaglavlje& zp = ugovorPlacen ? zMeseca : z;
+          // Days the month's earlier runs paid are not paid again; "paid" are
+          // the same days, not any line of the month: the days of a second
+          // employment (he left and was hired again in the month) no run paid.
+          const bool uMesecu = ranije->count(radnik) > 0;
+          const bool daniPlaceni = uMesecu && placeno != raniji->end() && (!period || placeno->second.platili(*period));
+          // Those days are paid as the month's first run pays them, by the
+          // month's hours whatever the later run's header holds; an agreement
+          // of days already paid keeps the rate the month's hours give it.
+          const bool ugovorMeseca = uMesecu && ugovorenIznos(nacinPlate(r, p));
+          const bool ugovorPlacen = ugovorMeseca && daniPlaceni;
+          const Zaglavlje& zp = ugovorMeseca || (uMesecu && !daniPlaceni) ? zMeseca : z;
+          // The earlier pay of the month this line is taxed on.
+          const auto pre = ranije->find(radnik);
 
           // 3.-5. A new line with every number at 0.
           NovaLinija n;
@@ -258,6 +269,9 @@ bool napravi(const KontekstGenerisanja& kt, int brojObracuna, const QStringList*
           // 12. Rates and the first contribution amounts; an agreed net's gross
           // is then found from the net its line pays, at those rates.
           StopeLinije(n, stope);
+          // An agreed net of days not paid yet is paid in full on the month's
+          // pay: its gross is found taxed with the earlier pay.
+          if (pre != ranije->end() && l.Status != 2 && !ugovorPlacen) l.KumulativPre = pre->second;
           if (n.netoCilj) {
             PogodiNeto(n, zp, p, ctx);
             StopeLinije(n, stope);
@@ -269,8 +283,7 @@ bool napravi(const KontekstGenerisanja& kt, int brojObracuna, const QStringList*
 
           // 13. Calculate the line in full, taxed on the month's pay: the rate
           // of an agreement is the agreement's own, found without it.
-          if (const auto pre = ranije->find(radnik); pre != ranije->end() && l.Status != 2)
-            l.KumulativPre = pre->second;
+          if (pre != ranije->end() && l.Status != 2) l.KumulativPre = pre->second;
           if (!redLinije->potpun() || !ObracunajRadnika(l, ctx, upozorenja))
             throw Greska{kGreskaObracuna, QStringLiteral("Obracun nije uspeo") + uRadniku(radnik)};
 

@@ -24,14 +24,30 @@ bool zapisanUMesecu(const QDate& prvi, const QDate& poslednji, const std::option
 
 }  // namespace
 
+bool DaniRanijegZaposlenja(const QDate& prvi, const QDate& poslednji, const std::optional<QDate>& zaposlen,
+                           const std::optional<PeriodRada>& zapisani) {
+  return zaposlen && zaposlen->isValid() && zapisanUMesecu(prvi, poslednji, zapisani) && *zaposlen > zapisani->doDana;
+}
+
 std::optional<PeriodRada> DaniUMesecu(const QDate& prvi, const QDate& poslednji, const std::optional<QDate>& zaposlen,
                                       const std::optional<QDate>& otisao, const std::optional<PeriodRada>& zapisani) {
+  if (DaniRanijegZaposlenja(prvi, poslednji, zaposlen, zapisani)) return zapisani;
+  return PeriodRadaUMesecu(prvi, poslednji, zaposlen, otisao);
+}
+
+std::optional<PeriodRada> DaniNoveLinije(const QDate& prvi, const QDate& poslednji,
+                                         const std::optional<QDate>& zaposlen, const std::optional<QDate>& otisao,
+                                         const std::optional<PeriodRada>& placeni) {
   if (std::optional<PeriodRada> poKartici = PeriodRadaUMesecu(prvi, poslednji, zaposlen, otisao)) return poKartici;
   // Only a hire after the month hides the days paid in it; a leaving before
   // it leaves him none.
-  const bool zaposlenPosle = zaposlen && zaposlen->isValid() && *zaposlen > poslednji;
-  if (zaposlenPosle && zapisanUMesecu(prvi, poslednji, zapisani)) return zapisani;
+  if (zaposlen && zaposlen->isValid() && *zaposlen > poslednji)
+    return DaniUMesecu(prvi, poslednji, zaposlen, otisao, placeni);
   return std::nullopt;
+}
+
+bool Preklapaju(const PeriodRada& a, const PeriodRada& b) {
+  return a.od <= b.doDana && b.od <= a.doDana;
 }
 
 DaniUMesecuSql DaniUMesecuUSql(const QString& prvi, const QString& poslednji, const QString& zaposlen,
@@ -41,11 +57,12 @@ DaniUMesecuSql DaniUMesecuUSql(const QString& prvi, const QString& poslednji, co
           "((%3 IS NULL OR %3 <= %2) AND (%4 IS NULL OR %4 >= %1) AND (%3 IS NULL OR %4 IS NULL OR "
           "%3 <= %4))")
           .arg(prvi, poslednji, zaposlen, otisao);
-  const QString zapisani = QStringLiteral("(%3 > %2 AND %4 >= %1 AND %5 <= %2 AND %4 <= %5)")
+  // The days of an earlier employment the line recorded.
+  const QString zapisani = QStringLiteral("(%3 > %5 AND %4 >= %1 AND %5 <= %2 AND %4 <= %5)")
                                .arg(prvi, poslednji, zaposlen, zapisanOd, zapisanDo);
-  return {QStringLiteral("CASE WHEN %1 THEN CASE WHEN %3 > %4 THEN %3 ELSE %4 END WHEN %2 THEN %5 END")
+  return {QStringLiteral("CASE WHEN %2 THEN %5 WHEN %1 THEN CASE WHEN %3 > %4 THEN %3 ELSE %4 END END")
               .arg(poKartici, zapisani, zaposlen, prvi, zapisanOd),
-          QStringLiteral("CASE WHEN %1 THEN CASE WHEN %3 < %4 THEN %3 ELSE %4 END WHEN %2 THEN %5 END")
+          QStringLiteral("CASE WHEN %2 THEN %5 WHEN %1 THEN CASE WHEN %3 < %4 THEN %3 ELSE %4 END END")
               .arg(poKartici, zapisani, otisao, poslednji, zapisanDo)};
 }
 

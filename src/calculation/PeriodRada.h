@@ -27,16 +27,36 @@ struct PeriodRada {
 std::optional<PeriodRada> PeriodRadaUMesecu(const QDate& prvi, const QDate& poslednji,
                                             const std::optional<QDate>& zaposlen, const std::optional<QDate>& otisao);
 
-/// A person's days in the month from `prvi` to `poslednji`, the one rule
-/// every line of the month is made, checked, printed and reported by: the
-/// employment the card gives (PeriodRadaUMesecu with `zaposlen` and
-/// `otisao`) when it reaches into the month; when the card's hire date is
-/// after the month (he left and was hired again later), the days `zapisani`
-/// a line of that month already records, made while the card still placed
-/// him there, when they lie within the month and hold a working day. None
-/// otherwise: a leaving before the month leaves him no day of it.
+/// Whether the days `zapisani` a line of the month from `prvi` to
+/// `poslednji` records are those of an employment that ended before the one
+/// the card now holds: they lie within the month, hold a working day and end
+/// before the card's hire date `zaposlen` (he left and was hired again, in
+/// the month or after it). The card says nothing of those days any more.
+bool DaniRanijegZaposlenja(const QDate& prvi, const QDate& poslednji, const std::optional<QDate>& zaposlen,
+                           const std::optional<PeriodRada>& zapisani);
+
+/// The days of the month from `prvi` to `poslednji` a line that records
+/// `zapisani` pays, the one rule every line of the month is printed and
+/// reported by, and checked by unless the month's earlier runs paid its days
+/// (then DaniNoveLinije): a line keeps the days of an earlier employment
+/// (DaniRanijegZaposlenja), made while the card still held it; otherwise
+/// the employment the card gives (PeriodRadaUMesecu with `zaposlen` and
+/// `otisao`). None when neither gives a day: a leaving before the month
+/// leaves him no day of it.
 std::optional<PeriodRada> DaniUMesecu(const QDate& prvi, const QDate& poslednji, const std::optional<QDate>& zaposlen,
                                       const std::optional<QDate>& otisao, const std::optional<PeriodRada>& zapisani);
+
+/// The days a new line of the month is made for, the month's earlier runs
+/// having paid the person the days `placeni`: the employment the card gives
+/// in the month (after a leaving and a re-hire within it, the second
+/// employment); when the card gives none because he was hired again after
+/// the month, the days the earlier runs paid (DaniUMesecu).
+std::optional<PeriodRada> DaniNoveLinije(const QDate& prvi, const QDate& poslednji,
+                                         const std::optional<QDate>& zaposlen, const std::optional<QDate>& otisao,
+                                         const std::optional<PeriodRada>& placeni);
+
+/// Whether two periods share a day.
+bool Preklapaju(const PeriodRada& a, const PeriodRada& b);
 
 /// DaniUMesecu as two SQL expressions, for the queries of the prints and
 /// forms that date a line by the rows they read: each argument is an
@@ -63,13 +83,14 @@ QString LinijaPlacaSql(const QString& alias);
 
 /// The part of the month from `prvi` to `poslednji` a run line paid: the
 /// employment the card gives (PeriodRadaUMesecu with `zaposlen` and
-/// `otisao`). A line that pays a month the card no longer places the
-/// employee in (he left in it and was hired again later in the year, so the
-/// card now starts after it) keeps what it paid: the days `svoj` the line
-/// itself was made for (from the card as it then stood); for a line that
-/// does not hold them, the period `prijavljen` the month's report already
-/// gives the line's rows (written while the card still held the leaving
-/// date); either only when it lies within the month and has a working day.
+/// `otisao`). A line of an employment the card no longer holds (he left and
+/// was hired again, later in the month or after it, so the card now starts
+/// after the line's days) keeps what it paid: the days `svoj` the line
+/// itself was made for (DaniUMesecu, from the card as it then stood); for a
+/// line that does not hold them, the period `prijavljen` the month's report
+/// already gives the line's rows (written while the card still held the
+/// leaving date); either only when it lies within the month and has a
+/// working day.
 /// Else its own working days, from the line's fund of hours `fondLinije`
 /// over the fund of a whole month `punFond` (the month's × weekly hours /
 /// 40), counted from the month's first day, which end on the last working

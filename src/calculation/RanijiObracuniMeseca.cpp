@@ -75,16 +75,21 @@ std::optional<std::map<QString, Money>> RanijeIsplateMeseca(Connection& konekcij
 }
 
 std::optional<std::map<QString, PlaceniDaniMeseca>> RanijiDaniMeseca(Connection& konekcija, int broj) {
-  Statement upit(konekcija,
-                 QStringLiteral("SELECT o.Radnik, MIN(o.ZaposlenOd), MAX(o.ZaposlenDo), MAX(o.StazGodina) ") +
-                     kLinijeSaDanima + QStringLiteral(" GROUP BY o.Radnik"));
+  const QString saDanima = QStringLiteral("o.ZaposlenOd IS NOT NULL AND o.ZaposlenDo IS NOT NULL");
+  Statement upit(
+      konekcija,
+      QStringLiteral("SELECT o.Radnik, MIN(CASE WHEN %1 THEN o.ZaposlenOd END), MAX(CASE WHEN %1 THEN "
+                     "o.ZaposlenDo END), MAX(o.StazGodina), SUM(CASE WHEN %1 THEN 0 ELSE 1 END) ")
+              .arg(saDanima) +
+          kLinijeRanijihObracuna +
+          QStringLiteral(" AND ((%1) OR %2) GROUP BY o.Radnik").arg(saDanima, LinijaPlacaSql(QStringLiteral("o"))));
   if (!upit.execute({broj})) return std::nullopt;
   std::map<QString, PlaceniDaniMeseca> dani;
   while (upit.next()) {
-    const std::optional<QDate> od = kaoDatum(upit.value(1)), doDana = kaoDatum(upit.value(2));
-    if (!od || !doDana) continue;
     PlaceniDaniMeseca& d = dani[upit.value(0).toString()];
-    d.dani = PeriodRada{*od, *doDana};
+    const std::optional<QDate> od = kaoDatum(upit.value(1)), doDana = kaoDatum(upit.value(2));
+    if (od && doDana) d.dani = PeriodRada{*od, *doDana};
+    d.bezDana = upit.value(4).toInt() > 0;
     // The years are held in a decimal column.
     if (const std::optional<Money> godine = Money::fromVariant(upit.value(3)))
       d.stazGodina = static_cast<int>(godine->wholeUnits());

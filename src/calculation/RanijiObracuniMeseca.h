@@ -30,16 +30,26 @@ std::optional<std::map<QString, Money>> RanijeIsplateMeseca(Connection& konekcij
 /// What a person's lines on the earlier runs of a month paid him for.
 struct PlaceniDaniMeseca {
   /// The days of the month they record (ZaposlenOd to ZaposlenDo; of several
-  /// lines, from the earliest first day to the latest last day).
-  PeriodRada dani;
+  /// lines, from the earliest first day to the latest last day); none when
+  /// none of them records its days.
+  std::optional<PeriodRada> dani;
+  /// Whether a line among them pays without recording its days (made before
+  /// lines recorded them): which days it paid is not known.
+  bool bezDana = false;
   /// The whole years of service they counted (the most of them), none when
   /// none of them counted any.
   std::optional<int> stazGodina;
+
+  /// Whether they paid any of the days `period`, so that a line for them
+  /// pays no agreement again; a line of unknown days paid them all. Days
+  /// after those paid (a second employment in the month) were paid by none.
+  bool platili(const PeriodRada& period) const { return bezDana || (dani && Preklapaju(*dani, period)); }
 };
 
 /// What each person's lines on the earlier runs of run `broj`'s month paid,
-/// by employee code. A person whose lines there record no days is not in the
-/// map. nullopt on a database failure (the connection's errors say why).
+/// by employee code. A person none of whose lines there records days or
+/// pays (LinijaPlaca) is not in the map. nullopt on a database failure (the
+/// connection's errors say why).
 std::optional<std::map<QString, PlaceniDaniMeseca>> RanijiDaniMeseca(Connection& konekcija, int broj);
 
 /// What a person's lines on the earlier runs of a month paid that the month
@@ -75,9 +85,9 @@ std::optional<std::optional<LinijaKasnijegObracuna>> LinijaKasnijegObracunaRadni
 
 /// An SQL condition on the employee table (named `Radnik` in the query)
 /// true for everyone run `broj`'s generation makes a line for: the active
-/// employees, and everyone RanijiDaniMeseca finds paid for days of the month
-/// by its earlier runs, active or not now. It takes `broj` as its one
-/// parameter; `kind` says how the database writes a logical value.
+/// employees, and everyone whose lines on its earlier runs record days of
+/// the month, active or not now. It takes `broj` as its one parameter;
+/// `kind` says how the database writes a logical value.
 QString URaduObracunaSql(DbKind kind);
 
 }  // namespace orsek

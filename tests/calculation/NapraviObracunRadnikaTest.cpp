@@ -87,6 +87,16 @@ class NapraviObracunBaza : public test::StopeBaza {
     return napravljen;
   }
 
+  /// Run 2, a later run of May 2024 with no hours and no start earnings, generated.
+  void kasnijiObracun() {
+    NovoZaglavlje z = test::zaglavljeMaj2024();
+    z.Broj = 2;
+    z.Rad = z.Praznik = 0;
+    z.TopliObrok = Money();
+    ASSERT_TRUE(UpisiNovoZaglavlje(db(), z)) << db().lastErrorText().toStdString();
+    ASSERT_TRUE(NapraviObracunRadnika(kontekst(), 2, &m_upozorenja)) << m_pitanja.tekstovi().join(u'|').toStdString();
+  }
+
   int brojLinija() {
     return db().scalar(QStringLiteral("SELECT COUNT(*) FROM Obracun WHERE Broj = 1")).value_or(QVariant()).toInt();
   }
@@ -908,12 +918,8 @@ TEST_P(NapraviObracunBaza, ALaterRunOfTheMonthPaysNothingTheMonthPaid) {
   radnik({.sifra = "0003", .koeficijent = "12", .zaposlen = QDate(2009, 5, 1)});
   radnik({.sifra = "0004", .netoPlata = "800", .stazObracunaj = true, .zaposlen = QDate(2012, 5, 1)});
   ASSERT_TRUE(napravi()) << m_pitanja.tekstovi().join(u'|').toStdString();
-  NovoZaglavlje bonus = test::zaglavljeMaj2024();
-  bonus.Broj = 2;
-  bonus.Rad = bonus.Praznik = 0;
-  bonus.TopliObrok = Money();
-  ASSERT_TRUE(UpisiNovoZaglavlje(db(), bonus)) << db().lastErrorText().toStdString();
-  ASSERT_TRUE(NapraviObracunRadnika(kontekst(), 2, &m_upozorenja)) << m_pitanja.tekstovi().join(u'|').toStdString();
+  kasnijiObracun();
+  ASSERT_FALSE(HasFatalFailure());
 
   const KontekstObracuna ctx{m_stope, m_podesavanja, m_tekuci, 1, QStringLiteral("2024"), {}};
   const ZaglavljeObracuna bezStartne{iznos("90"), Money(), 176};
@@ -978,6 +984,77 @@ TEST_P(NapraviObracunBaza, ALaterRunOfTheMonthPaysNothingTheMonthPaid) {
       posle.open(db(), QStringLiteral("SELECT Bruto, RedovanRadSati FROM Obracun WHERE Broj = 2 AND Radnik = '0002'")));
   EXPECT_EQ(posle.money(u"Bruto"), Money());
   EXPECT_EQ(posle.money(u"RedovanRadSati"), Money());
+}
+
+// Who left in May or before it and is hired again on Wednesday the 15th is
+// paid by a later run of May for the days of his second employment (13 of
+// the month's 23 working days): his agreement's share of them, taxed on the
+// month's pay; his line of the first run keeps what it paid.
+TEST_P(NapraviObracunBaza, ALaterRunPaysTheSecondEmploymentOfTheMonth) {
+  const QDate ponovo(2024, 5, 15);
+  radnik({.sifra = "0001", .netoPlata = "800", .zaposlen = QDate(2012, 5, 1), .datumDo = QDate(2024, 5, 14)});
+  radnik({.sifra = "0002", .plata = "1400", .zaposlen = QDate(2012, 5, 1), .datumDo = QDate(2024, 5, 14)});
+  // Left in April: the first run gives him an empty line.
+  radnik({.sifra = "0003", .netoPlata = "800", .zaposlen = QDate(2012, 5, 1), .datumDo = QDate(2024, 4, 30)});
+  radnik({.sifra = "0004", .netoPlata = "800", .zaposlen = QDate(2012, 5, 1)});
+  radnik({.sifra = "0005", .koeficijent = "12", .zaposlen = QDate(2012, 5, 1), .datumDo = QDate(2024, 5, 14)});
+  radnik({.sifra = "0006", .koeficijent = "12", .zaposlen = QDate(2012, 5, 1)});
+  // Hired on the 15th in the first place, as the re-hire's second employment.
+  radnik({.sifra = "0007", .koeficijent = "12", .zaposlen = ponovo});
+  ASSERT_TRUE(napravi()) << m_pitanja.tekstovi().join(u'|').toStdString();
+  const QStringList prvi = linijaRadnika(db(), "0001") + linijaRadnika(db(), "0002");
+  izvrsi(QStringLiteral("UPDATE Radnik SET DatumZaposlenja = ?, DatumDo = NULL WHERE Radnik NOT IN ('0004', "
+                        "'0006', '0007')"),
+         {ponovo});
+  // The close of the first run would make again only the line that paid
+  // nothing: the others paid the first employment.
+  EXPECT_EQ(vanKartice(db()), QStringList{QStringLiteral("0003 0.0000 99.4783")});
+  kasnijiObracun();
+  ASSERT_FALSE(HasFatalFailure());
+
+  struct Slucaj {
+    const char* radnik;
+    const char* kolona;  ///< of the agreement the line pays
+    const char* iznos;
+    bool drugoZaposlenje;
+  };
+  const Slucaj slucajevi[] = {
+      {"0001", "Neto", "452.17", true},    // 800 × 13 / 23
+      {"0002", "Ukupno", "791.30", true},  // 1,400 × 13 / 23
+      {"0003", "Neto", "452.17", true},
+      {"0004", "Neto", "0", false},  // paid the whole month
+      // By the coefficient, as the first run pays one hired on the 15th
+      // (but for the start earnings).
+      {"0005", "Bruto", nullptr, true},
+      {"0006", "Bruto", "0", false},
+  };
+  Recordset novi;
+  ASSERT_TRUE(novi.open(db(), QStringLiteral("SELECT * FROM Obracun WHERE Broj = 1 AND Radnik = '0007'")));
+  ASSERT_FALSE(novi.eof());
+  // The later run's header holds no start earnings.
+  const Money kaoNovi = novi.money(u"Bruto") - novi.money(u"BrutoTopliObrok");
+  ASSERT_GT(kaoNovi, Money());
+  for (const Slucaj& s : slucajevi) {
+    SCOPED_TRACE(s.radnik);
+    const QVariantList r{QString::fromLatin1(s.radnik)};
+    Recordset rs;
+    ASSERT_TRUE(rs.open(db(), QStringLiteral("SELECT * FROM Obracun WHERE Broj = 2 AND Radnik = ?"), r));
+    ASSERT_FALSE(rs.eof());
+    EXPECT_EQ(rs.money(QString::fromLatin1(s.kolona)), s.iznos != nullptr ? iznos(s.iznos) : kaoNovi);
+    if (!s.drugoZaposlenje) continue;
+    EXPECT_EQ(kaoDatum(rs.value(u"ZaposlenOd")), ponovo);
+    EXPECT_EQ(kaoDatum(rs.value(u"ZaposlenDo")), QDate(2024, 5, 31));
+    // The second employment's share of the month's fund, all of it worked.
+    const Money fond = iznos("176").multiplied(iznos("13")).divided(iznos("23"));
+    EXPECT_EQ(rs.money(u"Fond"), fond);
+    EXPECT_EQ(rs.money(u"RedovanRadSati"), fond);
+    const std::optional<QVariant> ranije =
+        db().scalar(QStringLiteral("SELECT COALESCE(SUM(Ukupno), 0) FROM Obracun WHERE Broj = 1 AND Radnik = ?"), r);
+    ASSERT_TRUE(ranije.has_value());
+    EXPECT_EQ(rs.money(u"KumulativPre"), Money::fromVariant(*ranije).value_or(iznos("-1")));
+  }
+  const QStringList sada = linijaRadnika(db(), "0001") + linijaRadnika(db(), "0002");
+  for (const QString& linija : prvi) EXPECT_TRUE(sada.contains(linija)) << linija.toStdString();
 }
 
 ORSEK_ON_EVERY_DATABASE(NapraviObracunBaza);

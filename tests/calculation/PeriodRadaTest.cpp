@@ -1,4 +1,5 @@
 #include "calculation/PeriodRada.h"
+#include "calculation/RanijiObracuniMeseca.h"
 #include "foundation/Connection.h"
 #include "foundation/SqlDialect.h"
 #include "foundation/Statement.h"
@@ -146,10 +147,48 @@ TEST(PeriodRada, ALineKeepsTheDaysItPaidWhenTheCardNoLongerHoldsThem) {
   }
 }
 
+// A new line of a later run of the month: for the employment the card gives
+// in the month, and for the days the earlier runs paid only when he was
+// hired again after the month; an agreement is paid again only for days none
+// of them paid.
+TEST(PeriodRada, ALaterRunPaysTheDaysOfASecondEmploymentOnly) {
+  const PeriodRada doCetrnaestog{kPrvi, QDate(2024, 5, 14)}, odPetnaestog{QDate(2024, 5, 15), kPoslednji};
+  struct Slucaj {
+    const char* opis;
+    std::optional<QDate> zaposlen, otisao;
+    std::optional<PeriodRada> placeni;
+    std::optional<PeriodRada> dani;
+    bool platili;
+  };
+  const Slucaj slucajevi[] = {
+      {"hired again on the 15th", QDate(2024, 5, 15), std::nullopt, doCetrnaestog, odPetnaestog, false},
+      {"the same employment, left on the 14th", QDate(2010, 3, 1), QDate(2024, 5, 14), doCetrnaestog, doCetrnaestog,
+       true},
+      {"employed all month", QDate(2010, 3, 1), std::nullopt, PeriodRada{kPrvi, kPoslednji},
+       PeriodRada{kPrvi, kPoslednji}, true},
+      {"hired again in July", QDate(2024, 7, 9), std::nullopt, doCetrnaestog, doCetrnaestog, true},
+      {"hired again on the 10th, into the days paid", QDate(2024, 5, 10), std::nullopt, doCetrnaestog,
+       PeriodRada{QDate(2024, 5, 10), kPoslednji}, true},
+      {"both employments paid", QDate(2024, 5, 15), std::nullopt, PeriodRada{kPrvi, kPoslednji}, odPetnaestog, true},
+      {"paid by a line of unknown days", QDate(2024, 5, 15), std::nullopt, std::nullopt, odPetnaestog, true},
+  };
+  for (const Slucaj& s : slucajevi) {
+    SCOPED_TRACE(s.opis);
+    const std::optional<PeriodRada> dani = DaniNoveLinije(kPrvi, kPoslednji, s.zaposlen, s.otisao, s.placeni);
+    EXPECT_EQ(dani, s.dani);
+    ASSERT_TRUE(dani);
+    PlaceniDaniMeseca placeni;
+    placeni.dani = s.placeni;
+    // Paid by a line that records no days, when none does.
+    placeni.bezDana = !s.placeni;
+    EXPECT_EQ(placeni.platili(*dani), s.platili);
+  }
+}
+
 // A person's days in a month, as the generation and the close decide them
 // and as the prints' queries read them, case by case on each engine: the
-// card while it reaches into the month; the days a line recorded only when
-// the card's hire is after the month.
+// days a line recorded when the card's hire is after them (he left and was
+// hired again), else the card's.
 class DaniUMesecuBaza : public test::DatabaseTest {};
 
 TEST_P(DaniUMesecuBaza, TheQueriesGiveThePersonTheDaysTheCalculationGivesHim) {
@@ -173,6 +212,14 @@ TEST_P(DaniUMesecuBaza, TheQueriesGiveThePersonTheDaysTheCalculationGivesHim) {
        std::nullopt},
       {"hired in June, nothing recorded", QDate(2024, 6, 3), std::nullopt, std::nullopt, std::nullopt},
       {"a card whose leaving is before its hire", QDate(2024, 5, 20), QDate(2024, 5, 10), std::nullopt, std::nullopt},
+      // Left on Tuesday the 14th and hired again on the 15th: the line of the
+      // first employment keeps its days, the second employment's has its own.
+      {"the first employment's line", QDate(2024, 5, 15), std::nullopt, PeriodRada{kPrvi, QDate(2024, 5, 14)},
+       PeriodRada{kPrvi, QDate(2024, 5, 14)}},
+      {"the second employment's line", QDate(2024, 5, 15), std::nullopt, PeriodRada{QDate(2024, 5, 15), kPoslednji},
+       PeriodRada{QDate(2024, 5, 15), kPoslednji}},
+      {"a hire date moved into the line's days", QDate(2024, 5, 10), std::nullopt, ceo,
+       PeriodRada{QDate(2024, 5, 10), kPoslednji}},
   };
   const QString dan = kind() == DbKind::Server ? QStringLiteral("CAST(? AS DATE)") : QStringLiteral("?");
   const DaniUMesecuSql sql = DaniUMesecuUSql(QStringLiteral("t.p"), QStringLiteral("t.k"), QStringLiteral("t.z"),
