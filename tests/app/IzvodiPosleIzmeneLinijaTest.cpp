@@ -50,7 +50,7 @@ class IzvodiPosleIzmeneLinija : public KomandeMeseca<KomandeProzora> {
 
   /// The regular run of November, closed; a bonus of 150 to everyone in a
   /// second run, whose orders are made one per employee (the month's report
-  /// of the run filled on the way); then the regular run re-opened, 0003's
+  /// of the run filled on the way); then the regular run re-opened, 0001's
   /// line raised by 1,000 and the run closed again, its own report made
   /// again from its lines. The window stands on the bonus run, open.
   frmMain& bonusPosleIzmene() {
@@ -73,7 +73,7 @@ class IzvodiPosleIzmeneLinija : public KomandeMeseca<KomandeProzora> {
     EXPECT_EQ(f.broj(), 1);
     komanda("&2. Zakljuci obracun");
     EXPECT_FALSE(f.podaci().stanje().zakljucen);
-    upisiUGrid(grid(f), "0003", "Ucinak", "1000");
+    upisiUGrid(grid(f), "0001", "Ucinak", "1000");
     m_pitanja.obrisi();
     m_pitanja.odgovoriNa(pocetak(kPitanjeIzvodiVanLinija), vbYes);
     zakljuci(f);
@@ -84,7 +84,7 @@ class IzvodiPosleIzmeneLinija : public KomandeMeseca<KomandeProzora> {
     komanda("&5. Naredni obracun");
     EXPECT_EQ(f.broj(), 2);
     EXPECT_FALSE(f.podaci().stanje().zakljucen);
-    m_porez0003 = linija("Porez", 2, "0003");
+    m_porez0001 = linija("Porez", 2, "0001");
     m_pitanja.obrisi();
     return f;
   }
@@ -109,7 +109,7 @@ class IzvodiPosleIzmeneLinija : public KomandeMeseca<KomandeProzora> {
               iznos(u"SELECT SUM(Porez - UPlacenPorez) FROM Obracun WHERE Broj = 2"_s));
   }
 
-  Money m_porezPre, m_porez0003;
+  Money m_porezPre, m_porez0001;
   QStringList m_virmaniPre;
 };
 
@@ -123,7 +123,7 @@ TEST_P(IzvodiPosleIzmeneLinija, TheCloseMakesTheRunsReportAndOrdersAgainFromTheL
   ASSERT_FALSE(HasFailure());
 
   // The close calculated the bonus line again on the month's new pay...
-  EXPECT_GT(linija("Porez", 2, "0003"), m_porez0003);
+  EXPECT_GT(linija("Porez", 2, "0001"), m_porez0001);
   // ... named the report and the orders made from the line before ...
   EXPECT_TRUE(pitano(u"obrazac IOPPD ovog obračuna"_s)) << m_pitanja.tekstovi().join(u'\n').toStdString();
   EXPECT_TRUE(pitano(u"virmani ovog obračuna"_s));
@@ -150,7 +150,7 @@ TEST_P(IzvodiPosleIzmeneLinija, NoLeavesTheRunOpenAndTheOrdersCommandMakesBothAg
   komanda("&2. Zakljuci obracun");
   EXPECT_FALSE(f.podaci().stanje().zakljucen);
   EXPECT_TRUE(pitano(u"virmani ovog obračuna"_s)) << m_pitanja.tekstovi().join(u'\n').toStdString();
-  EXPECT_GT(linija("Porez", 2, "0003"), m_porez0003);
+  EXPECT_GT(linija("Porez", 2, "0001"), m_porez0001);
   EXPECT_EQ(porezIOPPD(), m_porezPre);
   EXPECT_EQ(tableRows(baza(), {u"Virman"_s}), m_virmaniPre);
   std::optional<ZastareliIzvodi> z = ZastareliIzvodiObracuna(baza(), 2);
