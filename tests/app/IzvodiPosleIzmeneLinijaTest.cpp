@@ -1,7 +1,7 @@
 // November paid in two runs through the main window: the regular run, closed,
 // and a bonus run whose IOPPD rows and payment orders are made before it is
 // closed. Then the regular run is re-opened and one line raised, so the
-// bonus run's line of that person is taxed on pay the month no longer has.
+// bonus run's line of that person is taxed on the month's pay as it was.
 // The bonus run's close calculates that line again and, since its IOPPD
 // rows and orders were made from the line before, names them: Yes makes
 // them again from the lines before the run is closed, No leaves the run open
@@ -130,6 +130,7 @@ TEST_P(IzvodiPosleIzmeneLinija, TheCloseMakesTheRunsReportAndOrdersAgainFromTheL
   // ... and made both again from the lines, as it tells.
   EXPECT_NE(porezIOPPD(), m_porezPre);
   redoviKaoLinije(2, 3);
+  redoviKaoLinije(1, 3);
   virmaniKaoLinije();
   const QString poruka = m_pitanja.tekstovi().last();
   EXPECT_TRUE(poruka.contains(u"obrazac IOPPD ponovo iz linija"_s)) << poruka.toStdString();
