@@ -21,6 +21,7 @@
 #include "foundation/Recordset.h"
 #include "foundation/SqlDialect.h"
 #include "foundation/Transaction.h"
+#include "recap/IzvodiObracuna.h"
 
 #include <QMetaType>
 
@@ -306,6 +307,9 @@ bool ZivotniTokObracuna::Zakljuci(Napredak* napredak) {
   // A later run of the month pays the month's tax.
   const std::optional<QStringList> ponovoObracunate = LinijePremaMesecu(broj);
   if (!ponovoObracunate) return false;
+  // What was made from the lines before they changed says what they pay.
+  const std::optional<QStringList> ponovoIzLinija = IzvodiPremaLinijama(obracun);
+  if (!ponovoIzLinija) return false;
 
   const std::shared_ptr<const Stope> stope = m_okruzenje.stopeZa(*k, obracun);
   ZakljucenjeObracuna zakljucenje(*k, m_okruzenje.podesavanja, *stope, rekapitulacija, *obrasci, m_okruzenje.pitanja);
@@ -328,6 +332,7 @@ bool ZivotniTokObracuna::Zakljuci(Napredak* napredak) {
   }
   // A close changes the header's flag, not the lines.
   m_podaci.osveziZaglavlja(broj);
+  ishod.napravljeno = *ponovoIzLinija + ishod.napravljeno;
   if (!ponovoObracunate->isEmpty())
     ishod.napravljeno.prepend(QStringLiteral("porez linija radnika %1 ponovo po zaradi mjeseca")
                                   .arg(ponovoObracunate->join(QStringLiteral(", "))));
@@ -413,7 +418,10 @@ bool ZivotniTokObracuna::Brisi() {
         mesec + QVariantList{broj} + mesec);
   }
   // The lines go explicitly: an older database has no cascade from the header.
-  uspeh = uspeh && k->execute(QStringLiteral("DELETE FROM Obracun WHERE Broj = ?"), {broj}) &&
+  // What was recorded as made from them goes too: the next run may take
+  // the number.
+  uspeh = uspeh && ZaboraviIzvode(*k, broj) &&
+          k->execute(QStringLiteral("DELETE FROM Obracun WHERE Broj = ?"), {broj}) &&
           k->execute(QStringLiteral("DELETE FROM Obracun0 WHERE Broj = ?"), {broj}) && transakcija.commit();
   if (!uspeh) {
     PrijaviGresku(*k, m_okruzenje.pitanja, &transakcija);

@@ -76,6 +76,13 @@ inline constexpr const char* kPitanjeUpisIsplataPreObracuna =
     "Mjesec obračuna %1 je poslije mjeseca isplate %2. Obrasci se prave za mjesec isplate %2.\n\nDa li da se "
     "obračun ipak upiše? Ako odgovorite Ne, ništa se ne upisuje i zaglavlje možete ispraviti.";
 
+/// The question of a close that found the run's IOPPD rows or payment
+/// orders made before its lines changed (%1: one line for each).
+inline constexpr const char* kPitanjeIzvodiVanLinija =
+    "Posle pravljenja obrasca IOPPD ili virmana ovog obračuna promijenjene su njegove linije, pa ovo više ne "
+    "odgovara linijama:\n%1\n\n"
+    "Da li da se to ponovo napravi iz linija i obračun zaključi? Ako odgovorite Ne, obračun ostaje otvoren.";
+
 class ZivotniTokObracuna {
  public:
   /// Works on the window's data (`podaci`: rs0, the current run, the lines)
@@ -126,7 +133,10 @@ class ZivotniTokObracuna {
   /// ZakljucenjeObracuna and tells what it made, or what failed.
   /// Re-opening takes nothing back. A pending header edit is saved first.
   /// False when nothing changed: no current run, given up at a question, or
-  /// a failure (told; everything of it rolled back). `napredak`, when set,
+  /// a failure (told; everything of it rolled back). The run's IOPPD rows
+  /// and payment orders made before its lines changed are named and, after
+  /// the user's Yes, made again from the lines before the close (No leaves
+  /// the run open). `napredak`, when set,
   /// is told each piece of the closing work as it starts.
   bool Zakljuci(Napredak* napredak = nullptr);
 
@@ -162,6 +172,12 @@ class ZivotniTokObracuna {
   /// Yes: the codes of those calculated again (none when every line agrees);
   /// nullopt when the close is not to go on (No, or a failure; told).
   std::optional<QStringList> LinijePremaMesecu(int broj);
+  /// The IOPPD rows and payment orders of run `obracun` that are no longer
+  /// what its lines say (ZastareliIzvodiObracuna), made again from the lines
+  /// by the program's own builders after the user's Yes, each in its own
+  /// transaction: what was made again (none when all agrees); nullopt when
+  /// the close is not to go on (No, or a failure; told).
+  std::optional<QStringList> IzvodiPremaLinijama(const TekuciObracun& obracun);
   /// Asks the close's question `pitanje` about the lines `opisi` (one per
   /// line, in its %1), No by default; whether the user said Yes.
   bool daLiPonovo(const char* pitanje, const QStringList& opisi);

@@ -76,6 +76,14 @@ QString SqlTabeleObracun0(DbKind kind) {
   return KreirajTabeluSql(QStringLiteral("Obracun0"), k);
 }
 
+QString SqlTabeleIzvodiObracuna(DbKind) {
+  QStringList k;
+  k << QStringLiteral("Broj INTEGER NOT NULL") << KolonaTekstaSql("Izvod", 10, "NOT NULL")
+    << KolonaTekstaSql("Otisak", 64) << KolonaTekstaSql("Nacin", 12)
+    << QStringLiteral("CONSTRAINT PK_IzvodiObracuna PRIMARY KEY (Broj, Izvod)");
+  return KreirajTabeluSql(QStringLiteral("IzvodiObracuna"), k);
+}
+
 QString SqlTabeleObracun(DbKind kind) {
   const QString novac = TipNovcaSql(kind) + QStringLiteral(" DEFAULT 0");
   QStringList k;

@@ -35,5 +35,10 @@ QString SqlTabeleObracun0(DbKind kind);
 /// Every number defaults to 0, so that a line made with only its key can be
 /// calculated.
 QString SqlTabeleObracun(DbKind kind);
+/// Table IzvodiObracuna, what was made from a run's lines and is kept apart
+/// from them (the run's IOPPD rows, its payment orders), with a digest of
+/// the lines as they stood then and how the orders were made; key (Broj,
+/// Izvod).
+QString SqlTabeleIzvodiObracuna(DbKind kind);
 
 }  // namespace orsek

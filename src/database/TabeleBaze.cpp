@@ -92,6 +92,7 @@ std::vector<TabelaBaze> TabelePrazneBaze() {
       {QStringLiteral("PorezGodisnji"), &SqlTabelePorezGodisnji},
       {QStringLiteral("Obracun0"), &SqlTabeleObracun0},
       {QStringLiteral("Obracun"), &SqlTabeleObracun},
+      {QStringLiteral("IzvodiObracuna"), &SqlTabeleIzvodiObracuna},
   };
   std::vector<TabelaBaze> tabele = vlastite;
   const std::lock_guard<std::mutex> brava(zakljucaj());

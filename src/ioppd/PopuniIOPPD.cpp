@@ -16,6 +16,7 @@
 #include "ioppd/RedoviLinijeIOPPD.h"
 #include "ioppd/UpisRedovaIOPPD.h"
 #include "ioppd/UpitiIOPPD.h"
+#include "recap/IzvodiObracuna.h"
 
 #include <QRegularExpression>
 
@@ -98,7 +99,8 @@ std::optional<RezultatPopune> PopuniIOPPD(const KontekstPopune& kt, const QStrin
   if (k.kind() == DbKind::Server && PostojiProcedura(QStringLiteral("IOPPDPopuni"), &k)) {
     Transaction t(k);
     RezultatPopune rez;
-    if (t.isActive() && k.execute(QStringLiteral("SELECT IOPPDPopuni(?)"), {kt.broj}) && t.commit()) {
+    if (t.isActive() && k.execute(QStringLiteral("SELECT IOPPDPopuni(?)"), {kt.broj}) &&
+        ZapamtiIzvod(k, kt.broj, Izvod::IOPPD) && t.commit()) {
       const std::optional<QVariant> z =
           k.scalar(QStringLiteral("SELECT ZaglavljeID FROM Obracun0 WHERE Broj = ?"), {kt.broj});
       rez.zaglavljeId = z && !z->isNull() ? z->toInt() : -1;
@@ -185,7 +187,9 @@ std::optional<RezultatPopune> PopuniIOPPD(const KontekstPopune& kt, const QStrin
   rez.broj = o.Broj;
   PrekidRada prekid(kt.napredak);
   Transaction t(k, TransactionLock::AtBegin);
-  const bool upisano = t.isActive() && popuna::upisi(kt, o, redovi, dovrsenje, rez, prekid);
+  // The report now says what the lines say, as the close will check.
+  const bool upisano =
+      t.isActive() && popuna::upisi(kt, o, redovi, dovrsenje, rez, prekid) && ZapamtiIzvod(k, o.Broj, Izvod::IOPPD);
   switch (prekid.zavrsi(t, k, upisano)) {
     case KrajRada::Zavrsen:
       return rez;

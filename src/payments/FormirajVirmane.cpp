@@ -9,6 +9,7 @@
 #include "foundation/Transaction.h"
 #include "payments/BrojRacuna.h"
 #include "payments/RacuniZaVirmane.h"
+#include "recap/IzvodiObracuna.h"
 
 #include <algorithm>
 #include <map>
@@ -364,7 +365,8 @@ IshodVirmana ObnoviVirmane(Connection& konekcija, const ObracunZaVirmane& obracu
   if (uspeh) {
     UpisVirmana upis(konekcija, platilac);
     ishod = FormirajVirmane(konekcija, upis, obracun, nacin, firma, &prekid, linije);
-    uspeh = ishod.uspeh && upis.zavrsi();
+    // The orders are the run's, made from its lines as they stand now.
+    uspeh = ishod.uspeh && upis.zavrsi() && ZapamtiIzvod(konekcija, obracun.broj, Izvod::Virmani, ImeNacina(nacin));
   }
   switch (prekid.zavrsi(transakcija, konekcija, uspeh)) {
     case KrajRada::Zavrsen:

@@ -209,6 +209,16 @@ std::optional<std::vector<RedZaVirman>> RedoviZaVirmane(Connection& konekcija) {
   return redovi;
 }
 
+QString ImeNacina(NacinVirmana nacin) {
+  return nacin == NacinVirmana::Zbirno ? QStringLiteral("Zbirno") : QStringLiteral("Pojedinacno");
+}
+
+std::optional<NacinVirmana> NacinIzImena(const QString& ime) {
+  for (const NacinVirmana n : {NacinVirmana::Zbirno, NacinVirmana::Pojedinacno})
+    if (ime == ImeNacina(n)) return n;
+  return std::nullopt;
+}
+
 bool BezBanke(const QString& banka) {
   // Its length told first: a bank's code of three digits is read for every order.
   const qsizetype n = banka.size();

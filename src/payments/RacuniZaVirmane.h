@@ -25,6 +25,11 @@ enum class NacinVirmana {
   Pojedinacno,  ///< one order per payee account, payment code and contribution code's name
 };
 
+/// The way `nacin` as it is recorded with the orders: "Zbirno" or "Pojedinacno".
+QString ImeNacina(NacinVirmana nacin);
+/// The way recorded as `ime`; nullopt for none.
+std::optional<NacinVirmana> NacinIzImena(const QString& ime);
+
 /// A bank code that stands for "no bank": empty, "000", "0000" or "000000".
 bool BezBanke(const QString& banka);
 

@@ -27,7 +27,20 @@ IshodKomandeVirmana VirmaniObracuna::Napravi(const TekuciObracun& obracun, const
   const int nacin = m_pitanja.pitaj(QString::fromUtf8(kPitanjeNacinVirmana), vbYesNoCancel, naslov,
                                     QStringLiteral("Zbirno;Pojedinačno"));
   if (nacin != vbYes && nacin != vbNo) return ishod;
+  return napravi(obracun, datum, nacin == vbYes ? NacinVirmana::Zbirno : NacinVirmana::Pojedinacno, platilac, firma,
+                 napredak, true);
+}
 
+IshodKomandeVirmana VirmaniObracuna::Ponovo(const TekuciObracun& obracun, const QVariant& datum, NacinVirmana nacin,
+                                            const Platilac& platilac, const ReferenceFirme& firma, Napredak* napredak) {
+  return napravi(obracun, datum, nacin, platilac, firma, napredak, false);
+}
+
+IshodKomandeVirmana VirmaniObracuna::napravi(const TekuciObracun& obracun, const QVariant& datum,
+                                             NacinVirmana nacinVirmana, const Platilac& platilac,
+                                             const ReferenceFirme& firma, Napredak* napredak, bool pitajUnapred) {
+  IshodKomandeVirmana ishod;
+  const QString naslov = QStringLiteral("Virmani");
   // The recapitulation's own question is asked now, before it holds the run,
   // and its notices are told once it is done.
   if (m_rekapitulacija != nullptr && !m_rekapitulacija->pitajUnapred(m_k, obracun)) return ishod;
@@ -39,7 +52,6 @@ IshodKomandeVirmana VirmaniObracuna::Napravi(const TekuciObracun& obracun, const
   // The rows the orders are made of are those of the run's recapitulation:
   // it is made first, and what they would lack is read from them.
   if (m_rekapitulacija != nullptr && !m_rekapitulacija->rekapituliraj(m_k, obracun).uspeh) return ishod;
-  const NacinVirmana nacinVirmana = nacin == vbYes ? NacinVirmana::Zbirno : NacinVirmana::Pojedinacno;
   // The run's lines are read once, for the checks and for the orders.
   LinijeZaVirmane linije;
   if (!ProcitajLinijeZaVirmane(m_k, obracun.gTekuciBroj, linije)) return ishod;
@@ -50,9 +62,9 @@ IshodKomandeVirmana VirmaniObracuna::Napravi(const TekuciObracun& obracun, const
   QStringList upozorenjeUnapred;
   if (!nedostaje->isEmpty()) upozorenjeUnapred << QString::fromUtf8(kUpozorenjeBezRacuna) + nedostaje->join(u'\n');
   if (!bezIsplate->isEmpty()) upozorenjeUnapred << QString::fromUtf8(kUpozorenjeBezIsplate) + bezIsplate->join(u'\n');
-  const bool upozoren = !nedostaje->isEmpty();
+  const bool upozoren = pitajUnapred && !nedostaje->isEmpty();
   // Told before anything changes; No keeps the orders there are, as Cancel above does.
-  if (!upozorenjeUnapred.isEmpty() &&
+  if (pitajUnapred && !upozorenjeUnapred.isEmpty() &&
       m_pitanja.pitaj(upozorenjeUnapred.join(QStringLiteral("\n\n")) + QString::fromUtf8(kPitanjeIpakVirmani),
                       vbYesNo | vbExclamation | vbDefaultButton2, naslov, QString()) != vbYes) {
     ishod.kraj = IshodKomandeVirmana::Kraj::BezVirmana;

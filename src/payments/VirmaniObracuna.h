@@ -63,7 +63,21 @@ class VirmaniObracuna {
   IshodKomandeVirmana Napravi(const TekuciObracun& obracun, const QVariant& datum, const Platilac& platilac,
                               const ReferenceFirme& firma, Napredak* napredak = nullptr);
 
+  /// The orders of run `obracun` made again the way `nacin` they were made,
+  /// without the command's questions (the user has answered them when the
+  /// orders were first made, and the caller has asked whether to make them
+  /// again): the recapitulation of the run and the orders, as Napravi
+  /// makes them. What the orders lack is told in `upozorenje`.
+  IshodKomandeVirmana Ponovo(const TekuciObracun& obracun, const QVariant& datum, NacinVirmana nacin,
+                             const Platilac& platilac, const ReferenceFirme& firma, Napredak* napredak = nullptr);
+
  private:
+  /// The recapitulation, the check and the orders; `pitajUnapred`: what the
+  /// orders would lack is asked about before they are made.
+  IshodKomandeVirmana napravi(const TekuciObracun& obracun, const QVariant& datum, NacinVirmana nacin,
+                              const Platilac& platilac, const ReferenceFirme& firma, Napredak* napredak,
+                              bool pitajUnapred);
+
   Connection& m_k;
   RekapitulacijaKomande* m_rekapitulacija;
   PitanjaKorisniku& m_pitanja;

@@ -96,7 +96,9 @@ RezultatRekapitulacije RekapitulacijaIzIOPPD(const KontekstRekapitulacije& konte
 /// Whether the month's IOPPD report should be filled again before the
 /// recapitulation of the current run: nullopt when not (the recapitulation
 /// is from the lines, the run has none, the report agrees with the run, or
-/// the state cannot be read), else whether the report has rows at all (the
+/// the state cannot be read; an open run's report agrees when the grosses
+/// do and it was not made from lines that changed since,
+/// ZastareliIzvodiObracuna), else whether the report has rows at all (the
 /// question is then to fill it "again"). Asked before any write, so that no
 /// transaction waits on the user.
 std::optional<bool> PitanjeRekapitulacije(const KontekstRekapitulacije& kontekst);

@@ -13,6 +13,7 @@
 #include "recap/DoprinosiZaOsnovIsplate.h"
 #include "recap/DovrsenjeIOPPD.h"
 #include "recap/IzlazRekapitulacije.h"
+#include "recap/IzvodiObracuna.h"
 #include "recap/PoglediIOPPD.h"
 #include "recap/RekapitulacijaDoprinosa.h"
 #include "recap/ZbirniUpit.h"
@@ -37,8 +38,9 @@ Money na2(Money iznos) {
 struct StanjeIzvestaja {
   bool imaRedova = false;  ///< the report has rows for the run
   bool usaglasen = false;  ///< the grosses agree, or the run is closed
-  int linija = 0;          ///< lines of the run
-  int zaposleni = 0;       ///< lines of the run with a gross: the headcount of the levy
+  bool zakljucen = false;
+  int linija = 0;     ///< lines of the run
+  int zaposleni = 0;  ///< lines of the run with a gross: the headcount of the levy
 };
 
 /// The count of a run's lines and the headcount of the levy (lines with a
@@ -72,7 +74,8 @@ std::optional<StanjeIzvestaja> stanjeIzvestaja(Connection& k, int broj) {
   Money razlika = rs.money(u"BrutoObr") - rs.money(u"BrutoIoppd");
   if (razlika < Money()) razlika = -razlika;
   const QVariant zakljucen = rs.value(u"Zakljucen");
-  s.usaglasen = razlika <= kDozvoljenaRazlika || (!zakljucen.isNull() && zakljucen.toInt() != 0);
+  s.zakljucen = !zakljucen.isNull() && zakljucen.toInt() != 0;
+  s.usaglasen = razlika <= kDozvoljenaRazlika || s.zakljucen;
   return s;
 }
 
@@ -328,8 +331,17 @@ class IzIOPPD {
 std::optional<bool> PitanjeRekapitulacije(const KontekstRekapitulacije& kontekst) {
   if (!(kontekst.tekuci.gTekucaGodina >= QLatin1String("2011") && kontekst.podesavanja.gRekapitulacijaIzIOPPDa))
     return std::nullopt;
-  const std::optional<StanjeIzvestaja> stanje = stanjeIzvestaja(kontekst.konekcija, kontekst.tekuci.gTekuciBroj);
-  if (!stanje || stanje->linija == 0 || (stanje->imaRedova && stanje->usaglasen)) return std::nullopt;
+  Connection& k = kontekst.konekcija;
+  const int broj = kontekst.tekuci.gTekuciBroj;
+  const std::optional<StanjeIzvestaja> stanje = stanjeIzvestaja(k, broj);
+  if (!stanje || stanje->linija == 0) return std::nullopt;
+  if (stanje->imaRedova && stanje->usaglasen) {
+    // The grosses agree, but a report made from the run's lines before they
+    // changed (a tax calculated again) no longer says what they pay.
+    if (stanje->zakljucen) return std::nullopt;
+    const std::optional<ZastareliIzvodi> zastareli = ZastareliIzvodiObracuna(k, broj);
+    if (!zastareli || !zastareli->ioppd) return std::nullopt;
+  }
   return stanje->imaRedova;
 }
 

@@ -58,9 +58,9 @@ TEST_P(PraznaBazaTest, EveryTableHasTheColumnsOfItsDefinition) {
   Connection referenca(druga);
   ASSERT_TRUE(referenca.open(OpenMode::CreateIfMissing));
 
-  const QStringList ocekivane{"Firma",         "Period",   "Banke",  "Opstine",        "RadnaMesta",
-                              "Kvalifikacije", "Koef",     "Radnik", "DoprinosiSifre", "Doprinosi",
-                              "PorezGodisnji", "Obracun0", "Obracun"};
+  const QStringList ocekivane{"Firma",         "Period",   "Banke",   "Opstine",        "RadnaMesta",
+                              "Kvalifikacije", "Koef",     "Radnik",  "DoprinosiSifre", "Doprinosi",
+                              "PorezGodisnji", "Obracun0", "Obracun", "IzvodiObracuna"};
   QStringList imena;
   for (const TabelaBaze& t : TabelePrazneBaze()) imena << t.ime;
   EXPECT_EQ(imena, ocekivane);

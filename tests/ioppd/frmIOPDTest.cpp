@@ -8,6 +8,7 @@
 #include "foundation/Settings.h"
 #include "ioppd/DodatniRedoviIOPPD.h"
 #include "ioppd/FajlIOPPD.h"
+#include "ioppd/PopuniIOPPD.h"
 #include "ioppd/ZapisRedaIOPPD.h"
 #include "ioppd/prozori/frmIOPD.h"
 #include "presentation/grid/TabelaModel.h"
@@ -625,6 +626,26 @@ TEST_P(frmIOPDTest, TheWindowOpensOnTheHeaderOfTheRunOnScreenAndNamesEachHeaders
     });
     w.Prikaz();
     EXPECT_TRUE(prikazan) << m_pitanja.tekstovi(Vrsta::Pitanje).join(u'\n').toStdString();
+  }
+}
+
+TEST_P(frmIOPDTest, OpeningOnARunWhoseLinesChangedSinceTheFillOffersToFillAgainThoughTheGrossAgrees) {
+  obracun(1, 2024, 3);
+  linija(1, "0012", {{"Fond", "176"}, {"Bruto", "1000"}, {"Porez", "27"}, {"PioIznos", "100"}, {"Neto", "873"}});
+  m_tekuci.gTekuciBroj = 1;
+  const KontekstPopune kt{db(), m_stope, m_podesavanja, 1, m_pitanja};
+  ASSERT_TRUE(PopuniIOPPD(kt, QStringLiteral("2024"), QStringLiteral("03"), false).has_value());
+  // The line's tax calculated again after the fill; the gross stays.
+  for (const bool izmenjena : {false, true}) {
+    SCOPED_TRACE(izmenjena ? "changed" : "as filled");
+    if (izmenjena) izvrsi(QStringLiteral("UPDATE Obracun SET Porez = 30, Neto = 870 WHERE Broj = 1"));
+    m_pitanja.zaboravi();
+    m_pitanja.odgovori({vbNo});
+    frmIOPD w(KontekstIOPPD{db(), stopeGodine(), m_podesavanja, m_tekuci, m_pitanja, 1});
+    whenModalShown<frmIOPD>([](frmIOPD& p) { p.dugme(QStringLiteral("cmdIzlaz"))->click(); });
+    w.Prikaz();
+    EXPECT_EQ(m_pitanja.tekstovi(Vrsta::Pitanje).size(), izmenjena ? 1 : 0)
+        << m_pitanja.tekstovi(Vrsta::Pitanje).join(u'\n').toStdString();
   }
 }
 

@@ -13,6 +13,7 @@
 #include "ioppd/ZapisRedaIOPPD.h"
 #include "ioppd/prozori/frmIOPDPomoc.h"
 #include "presentation/grid/TabelaModel.h"
+#include "recap/IzvodiObracuna.h"
 
 #include <QLineEdit>
 #include <QStandardItemModel>
@@ -64,7 +65,13 @@ void frmIOPD::uporediSaObracunom() {
   m_obracunZakljucen = p.zakljucen;
   Money razlika = p.obracun - p.ioppd;
   if (razlika.isNegative()) razlika = -razlika;
-  const bool razlikuje = p.imaBruto && p.uspeh && razlika > *Money::parse(u"0.1") && !m_obracunZakljucen;
+  bool razlikuje = p.imaBruto && p.uspeh && razlika > *Money::parse(u"0.1") && !m_obracunZakljucen;
+  // The grosses agree, but rows made from lines that changed since (a tax
+  // calculated again) no longer say what the run pays.
+  if (!razlikuje && !m_obracunZakljucen && m_podaci.redovi.recordCount() > 0) {
+    const std::optional<ZastareliIzvodi> z = ZastareliIzvodiObracuna(k, m_kt.tekuci.gTekuciBroj);
+    razlikuje = z && z->ioppd;
+  }
   if (!razlikuje && m_podaci.redovi.recordCount() > 0) return;
   // Without the rates of its year (the load told why) the month is shown unfilled.
   if (const Stope* stope = stopeGodine(m_txtGodina->text(), m_txtMesec->text())) {

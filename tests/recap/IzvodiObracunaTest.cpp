@@ -1,0 +1,110 @@
+// The one decision whether a run's IOPPD rows and payment orders are still
+// what its lines say: named once the lines say something else, whichever
+// way they were written, and only while they are there and the run's own.
+#include "RekapitulacijaTestPomoc.h"
+#include "recap/IzvodiObracuna.h"
+
+#include <functional>
+
+namespace orsek {
+namespace {
+
+using test::iznosV;
+
+class IzvodiObracunaTest : public test::RekapitulacijaTest {
+ protected:
+  void SetUp() override {
+    RekapitulacijaTest::SetUp();
+    zaglavlje(2, "2025", "11");
+    linije(2, {{"0001", 1, "150", "120", "15.75", "14.25"}});
+    zaglavlje(1, "2025", "11");
+    linije(1, {{"0001", 1, "1000", "800", "100", "100"}, {"0002", 1, "900", "740", "90", "70"}});
+    ioppd(1, 1, "2025", "11", "0",
+          {{"0001", 1, 1, "003", "1000", "100", "100", "5", "5", "800"},
+           {"0002", 1, 1, "003", "900", "70", "90", "4.5", "4.5", "740"}});
+  }
+
+  /// What the decision names of run 1: "IOPPD", "Virmani <way>".
+  QStringList zastareli() {
+    const std::optional<ZastareliIzvodi> z = ZastareliIzvodiObracuna(db(), 1);
+    EXPECT_TRUE(z.has_value()) << db().lastErrorText().toStdString();
+    QStringList s;
+    if (z && z->ioppd) s << QStringLiteral("IOPPD");
+    if (z && z->virmani) s << QStringLiteral("Virmani ") + z->nacinVirmana;
+    return s;
+  }
+};
+
+TEST_P(IzvodiObracunaTest, WhatWasMadeFromTheLinesIsNamedOnceTheLinesSaySomethingElse) {
+  const QString porez = QStringLiteral("UPDATE Obracun SET Porez = ? WHERE Broj = ? AND Radnik = '0001'");
+  struct Korak {
+    const char* sta;
+    std::function<void()> uradi;
+    QStringList zastareli;
+  };
+  const std::vector<Korak> koraci{
+      {"nothing recorded", [] {}, {}},
+      {"the report made from the lines", [&] { ASSERT_TRUE(ZapamtiIzvod(db(), 1, Izvod::IOPPD)); }, {}},
+      {"a tax calculated again",
+       [&] {
+         izvrsi(porez, {iznosV("104.5"), 1});
+       },
+       {"IOPPD"}},
+      // The same amount written as another path writes it is the same line.
+      {"the tax back, written as a whole number",
+       [&] {
+         izvrsi(porez, {100, 1});
+       },
+       {}},
+      {"another run's line",
+       [&] {
+         izvrsi(porez, {iznosV("20"), 2});
+       },
+       {}},
+      {"the orders made from the lines",
+       [&] {
+         izvrsi(QStringLiteral("INSERT INTO Virman (Iznos) VALUES (800)"));
+         ASSERT_TRUE(ZapamtiIzvod(db(), 1, Izvod::Virmani, QStringLiteral("Zbirno")));
+       },
+       {}},
+      {"a line of the run changed",
+       [&] {
+         izvrsi(porez, {iznosV("101"), 1});
+       },
+       {"IOPPD", "Virmani Zbirno"}},
+      // The table holds the orders of the run they were last made for.
+      {"the orders made for another run",
+       [&] { ASSERT_TRUE(ZapamtiIzvod(db(), 2, Izvod::Virmani, QStringLiteral("Pojedinacno"))); },
+       {"IOPPD"}},
+      {"the run's report deleted", [&] { izvrsi(QStringLiteral("DELETE FROM IOPPD WHERE Broj = 1")); }, {}},
+      {"made again and forgotten with the run",
+       [&] {
+         ASSERT_TRUE(ZapamtiIzvod(db(), 1, Izvod::Virmani, QStringLiteral("Zbirno")));
+         izvrsi(porez, {iznosV("102"), 1});
+         ASSERT_TRUE(ZaboraviIzvode(db(), 1));
+       },
+       {}},
+  };
+  for (const Korak& k : koraci) {
+    SCOPED_TRACE(k.sta);
+    k.uradi();
+    EXPECT_EQ(zastareli(), k.zastareli);
+  }
+}
+
+TEST_P(IzvodiObracunaTest, TheRecapitulationAsksToFillAgainAReportMadeFromOtherLinesOfAnOpenRun) {
+  m_tekuci.gTekuciBroj = 1;
+  ASSERT_TRUE(ZapamtiIzvod(db(), 1, Izvod::IOPPD));
+  EXPECT_EQ(PitanjeRekapitulacije(kontekst()), std::nullopt) << "the report agrees";
+  // The gross stays, the tax does not.
+  izvrsi(QStringLiteral("UPDATE Obracun SET Porez = 110 WHERE Broj = 1 AND Radnik = '0001'"));
+  EXPECT_EQ(PitanjeRekapitulacije(kontekst()), std::optional<bool>(true));
+  // A closed run's report is what was declared: it is never filled again.
+  izvrsi(QStringLiteral("UPDATE Obracun0 SET Zakljucen = ? WHERE Broj = 1"), {true});
+  EXPECT_EQ(PitanjeRekapitulacije(kontekst()), std::nullopt);
+}
+
+ORSEK_ON_EVERY_DATABASE(IzvodiObracunaTest);
+
+}  // namespace
+}  // namespace orsek
