@@ -227,10 +227,11 @@ bool napravi(const KontekstGenerisanja& kt, int brojObracuna, const QStringList*
           n.redovanRadSati = satiZaglavlja - n.praznikSati;
           l.BrutoTopliObrok = StartnaZaradaGenerisane(startniOsnov, r, l.Fond, z);
           // A later run's hours are what the month's earlier runs left of the
-          // fund, as the amounts from hours find them when the line is touched.
+          // fund, as the amounts from hours find them when the line is touched;
+          // the days of a second employment no earlier run paid are paid whole.
           const auto placenoMeseca = placenoRanije->find(radnik);
           const PlacenoUMesecu* ranijiSati =
-              placenoMeseca != placenoRanije->end() && !ugovorPlacen ? &placenoMeseca->second : nullptr;
+              placenoMeseca != placenoRanije->end() && daniPlaceni && !ugovorPlacen ? &placenoMeseca->second : nullptr;
           if (ranijiSati != nullptr) {
             n.praznikSati = std::min(n.praznikSati, std::max(nula, l.Fond - ranijiSati->satiFonda));
             n.redovanRadSati = RedovanRadKasnijeLinije(satiZaglavlja, n.praznikSati, l.Fond, ranijiSati->satiFonda);

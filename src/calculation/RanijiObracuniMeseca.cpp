@@ -1,5 +1,6 @@
 #include "calculation/RanijiObracuniMeseca.h"
 
+#include "calculation/PeriodRada.h"
 #include "foundation/Connection.h"
 #include "foundation/SqlDialect.h"
 #include "foundation/SqlTipovi.h"
@@ -28,6 +29,18 @@ const QString kPlacenoULinijama = QStringLiteral(
     "COALESCE(o.PraznikSati, 0) + COALESCE(o.BolovanjeDo60Sati, 0) + COALESCE(o.BolovanjeOd60Sati, 0) + "
     "COALESCE(o.PorodiljeSati, 0)) AS Sati, SUM(COALESCE(o.BrutoTopliObrok, 0)) AS Startna ");
 
+// Whether the earlier line `o` paid days of the line `c`: it pays, and its
+// days or those of `c` are not known, or they share a day. The SQL form of
+// PlaceniDaniMeseca::platili, for one line: the empty line of someone not
+// employed then, and the first employment of someone hired again later in
+// the month, paid none of the days of a second employment.
+QString platiliDaneSql() {
+  return LinijaPlacaSql(QStringLiteral("o")) +
+         QStringLiteral(
+             " AND (o.ZaposlenOd IS NULL OR o.ZaposlenDo IS NULL OR c.ZaposlenOd IS NULL OR c.ZaposlenDo IS NULL OR "
+             "(o.ZaposlenOd <= c.ZaposlenDo AND o.ZaposlenDo >= c.ZaposlenOd))");
+}
+
 Money iznos(const QVariant& v) {
   return Money::fromVariant(v).value_or(Money());
 }
@@ -35,7 +48,10 @@ Money iznos(const QVariant& v) {
 }  // namespace
 
 std::optional<std::map<QString, PlacenoUMesecu>> PlacenoRanijeUMesecu(Connection& konekcija, int broj) {
+  // Only lines that paid: an empty line's hours off work are no hours of the
+  // month paid.
   Statement upit(konekcija, QStringLiteral("SELECT o.Radnik, ") + kPlacenoULinijama + kLinijeRanijihObracuna +
+                                QStringLiteral(" AND ") + LinijaPlacaSql(QStringLiteral("o")) +
                                 QStringLiteral(" GROUP BY o.Radnik"));
   if (!upit.execute({broj})) return std::nullopt;
   std::map<QString, PlacenoUMesecu> placeno;
@@ -45,21 +61,30 @@ std::optional<std::map<QString, PlacenoUMesecu>> PlacenoRanijeUMesecu(Connection
 
 std::optional<std::optional<LinijaKasnijegObracuna>> LinijaKasnijegObracunaRadnika(Connection& konekcija, int broj,
                                                                                    const QString& radnik) {
-  // The header, whether the month has an earlier run, and the person's lines
-  // on those runs summed (one row however many there are).
+  // The header, whether the month has an earlier run, how many lines the
+  // person has on them, and those of them that paid the days of his line
+  // summed (one row however many there are).
   Statement upit(
       konekcija,
       QStringLiteral("SELECT h.Fond, h.Rad, h.Praznik, (SELECT COUNT(*) FROM Obracun0 z WHERE z.Godina = "
-                     "h.Godina AND z.Mesec = h.Mesec AND z.Broj < h.Broj), p.Sati, p.Startna FROM Obracun0 h, "
-                     "(SELECT ") +
-          kPlacenoULinijama + kLinijeRanijihObracuna + QStringLiteral(" AND o.Radnik = ?) p WHERE h.Broj = ?"));
-  if (!upit.execute({broj, radnik, broj})) return std::nullopt;
+                     "h.Godina AND z.Mesec = h.Mesec AND z.Broj < h.Broj), p.Sati, p.Startna, p.Platile, (SELECT "
+                     "COUNT(*) ") +
+          kLinijeRanijihObracuna + QStringLiteral(" AND o.Radnik = ?) FROM Obracun0 h, (SELECT ") + kPlacenoULinijama +
+          QStringLiteral(", COUNT(o.Radnik) AS Platile ") + kLinijeRanijihObracuna +
+          QStringLiteral(
+              " AND o.Radnik = ? AND EXISTS (SELECT 1 FROM Obracun c WHERE c.Broj = ? AND c.Radnik = ? AND ") +
+          platiliDaneSql() + QStringLiteral(")) p WHERE h.Broj = ?"));
+  if (!upit.execute({broj, radnik, broj, radnik, broj, radnik, broj})) return std::nullopt;
   const std::optional<LinijaKasnijegObracuna> prvi;
   if (!upit.next()) {
     if (upit.failed()) return std::nullopt;
     return prvi;
   }
   if (iznos(upit.value(3)).isZero()) return prvi;
+  // Days of the month no earlier run paid him (a second employment, or a
+  // hiring after an empty line) are paid as the month's first run pays them,
+  // as the generation makes his line.
+  if (!iznos(upit.value(7)).isZero() && iznos(upit.value(6)).isZero()) return prvi;
   return LinijaKasnijegObracuna{
       iznos(upit.value(0)), iznos(upit.value(1)), iznos(upit.value(2)), {iznos(upit.value(4)), iznos(upit.value(5))}};
 }

@@ -134,7 +134,9 @@ class KasnijaLinijaIzSati : public test::StopeBaza {
       SCOPED_TRACE(broj);
       for (const char* c : {"RedovanRadSati", "RedovanRad", "Praznik", "BrutoTopliObrok", "StazIznos"})
         EXPECT_EQ(kolona(c, broj, radnik), Money()) << c;
-      if (broj == doBroja) EXPECT_EQ(kolona("Ukupno", broj, radnik), otkucano);
+      if (broj == doBroja) {
+        EXPECT_EQ(kolona("Ukupno", broj, radnik), otkucano);
+      }
     }
     EXPECT_EQ(sati, kolona("Fond", 1, radnik));
   }
