@@ -21,6 +21,7 @@
 #include "support/ModalWindow.h"
 
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -240,6 +241,27 @@ TEST_P(DrugoZaposlenjeUMesecu, ARehireTypedWhileTheCorrectionRunIsOpenMakesItsLi
       u"dani 01.12.2025-14.12.2025 → 15.12.2025-31.12.2025; neto 0,00 → 565,22"_s))
       << m_pitanja.tekstovi().join(u'\n').toStdString();
   obaZaposlenja(f);
+}
+
+TEST_P(DrugoZaposlenjeUMesecu, TheSecondEmploymentsLineTouchedInTheGridKeepsItsHours) {
+  frmMain& f = kompanija();
+  redovan(f);
+  zakljuciBezPitanja(f);
+  ponovoZaposlen();
+  noviKorektivni(f);
+  ASSERT_EQ(linija("Neto", kKorekcija, "0101"), *Money::parse(u"565.22"_s));
+  // The hours the regular run paid were of the first employment: the line's
+  // own days are the month's to pay, whichever way its hours are worked out
+  // again, and its fund holds no room for more.
+  QTableView& grid = *f.findChild<QTableView*>(u"grid"_s);
+  upisiUGrid(grid, "0101", "GodisnjiSati", "0");
+  upisiUGrid(grid, "0101", "PorodiljeSati", "200");
+  upisiUGrid(grid, "0002", "GodisnjiSati", "0");
+  EXPECT_EQ(linija("RedovanRadSati", kKorekcija, "0101"), Money::fromUnits(104));
+  EXPECT_EQ(linija("PorodiljeSati", kKorekcija, "0101"), Money());
+  EXPECT_EQ(linija("Neto", kKorekcija, "0101"), *Money::parse(u"565.22"_s));
+  // The one paid all month by the regular run is paid nothing again.
+  EXPECT_EQ(linija("Bruto", kKorekcija, "0002"), Money());
 }
 
 ORSEK_ON_EVERY_DATABASE(DrugoZaposlenjeUMesecu);
