@@ -36,11 +36,7 @@ class IzvodiPosleIzmeneLinija : public KomandeMeseca<KomandeProzora> {
   void kompanija() {
     radnici(3);
     izvrsi(u"UPDATE Radnik SET JMBG = '020298071' || Radnik, DatumZaposlenja = ?"_s, {QDate(2015, 1, 1)});
-    izvrsi(
-        u"INSERT INTO Banke (Banka, Naziv, Mesto, ZiroRacun) VALUES ('510', 'CKB', 'Podgorica', "
-        u"'510-0000000000111-22')"_s);
-    izvrsi(u"UPDATE Radnik SET NacinIsplate = '5', Banka = '510', TekuciRacun = '510-00000000' || Radnik || '-10'"_s);
-    izvrsi(u"UPDATE Doprinosi SET ziro_rac = '820-0000000000' || Doprinos || '-22'"_s);
+    racuniZaVirmane();
   }
 
   QTableView& grid(frmMain& f) { return *f.findChild<QTableView*>(u"grid"_s); }

@@ -30,11 +30,7 @@ class JedanPorezKasnijeIsplate : public SaDefinicijamaIzvestaja<KomandeMeseca<Ko
     izvrsi(u"UPDATE Radnik SET JMBG = '020298071' || Radnik, DatumZaposlenja = ?"_s, {QDate(2015, 1, 1)});
     izvrsi(u"UPDATE Radnik SET Plata = ?, Koeficijent = ? WHERE Radnik = '0001'"_s,
            {Money::parse(u"628.06"_s)->toSqlValue(), Money::fromUnits(1).toSqlValue()});
-    izvrsi(
-        u"INSERT INTO Banke (Banka, Naziv, Mesto, ZiroRacun) VALUES ('510', 'CKB', 'Podgorica', "
-        u"'510-0000000000111-22')"_s);
-    izvrsi(u"UPDATE Radnik SET NacinIsplate = '5', Banka = '510', TekuciRacun = '510-00000000' || Radnik || '-10'"_s);
-    izvrsi(u"UPDATE Doprinosi SET ziro_rac = '820-0000000000' || Doprinos || '-22'"_s);
+    racuniZaVirmane();
   }
 
   /// A column of the rows of the bonus run's report: their sum, the basis-97

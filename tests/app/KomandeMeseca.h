@@ -93,6 +93,17 @@ class KomandeMeseca : public Osnova {
     }
   }
 
+  /// The accounts the orders pay into: bank 510, every employee paid into
+  /// his own current account there, every contribution into its own account.
+  void racuniZaVirmane() {
+    this->izvrsi(
+        QStringLiteral("INSERT INTO Banke (Banka, Naziv, Mesto, ZiroRacun) VALUES ('510', 'CKB', 'Podgorica', "
+                       "'510-0000000000111-22')"));
+    this->izvrsi(QStringLiteral(
+        "UPDATE Radnik SET NacinIsplate = '5', Banka = '510', TekuciRacun = '510-00000000' || Radnik || '-10'"));
+    this->izvrsi(QStringLiteral("UPDATE Doprinosi SET ziro_rac = '820-0000000000' || Doprinos || '-22'"));
+  }
+
   /// Types into a box of the run header and leaves it with Tab.
   void otkucaj(frmMain& f, int indeks, const QString& tekst) {
     QLineEdit* p = f.findChild<QLineEdit*>(QStringLiteral("txtObr%1").arg(indeks));

@@ -40,11 +40,7 @@ class MesecUTriObracuna : public KomandeMeseca<KomandeProzora> {
            {Money::fromUnits(800).toSqlValue(), Money::fromUnits(1).toSqlValue()});
     izvrsi(u"UPDATE Radnik SET Status = 5 WHERE Radnik = '0003'"_s);
     izvrsi(u"UPDATE Radnik SET Status = 2, DatumZaposlenja = ? WHERE Radnik = '0004'"_s, {QDate(2025, 11, 3)});
-    izvrsi(
-        u"INSERT INTO Banke (Banka, Naziv, Mesto, ZiroRacun) VALUES ('510', 'CKB', 'Podgorica', "
-        u"'510-0000000000111-22')"_s);
-    izvrsi(u"UPDATE Radnik SET NacinIsplate = '5', Banka = '510', TekuciRacun = '510-00000000' || Radnik || '-10'"_s);
-    izvrsi(u"UPDATE Doprinosi SET ziro_rac = '820-0000000000' || Doprinos || '-22'"_s);
+    racuniZaVirmane();
   }
 
   QTableView& grid(frmMain& f) { return *f.findChild<QTableView*>(u"grid"_s); }

@@ -49,10 +49,7 @@ class KasnijaLinijaIzSati : public test::StopeBaza {
  protected:
   void SetUp() override {
     test::StopeBaza::SetUp();
-    for (const QString& sql : {SqlTabeleRadnik(kind()), SqlTabeleObracun0(kind()), SqlTabeleObracun(kind())})
-      ASSERT_TRUE(db().execute(sql)) << db().lastErrorText().toStdString();
-    stope2022();
-    ASSERT_TRUE(test::upisiOsnoveIsplate(db())) << db().lastErrorText().toStdString();
+    tabeleObracuna2022();
     m_podesavanja = test::podrazumevanaPodesavanja();
     m_podesavanja.gZapocetaGodina = false;
     m_tekuci = test::obracun("2024", "05");

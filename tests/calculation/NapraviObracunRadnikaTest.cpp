@@ -40,10 +40,7 @@ class NapraviObracunBaza : public test::StopeBaza {
  protected:
   void SetUp() override {
     test::StopeBaza::SetUp();
-    for (const QString& sql : {SqlTabeleRadnik(kind()), SqlTabeleObracun0(kind()), SqlTabeleObracun(kind())})
-      ASSERT_TRUE(db().execute(sql)) << db().lastErrorText().toStdString();
-    stope2022();
-    ASSERT_TRUE(test::upisiOsnoveIsplate(db())) << db().lastErrorText().toStdString();
+    tabeleObracuna2022();
     ASSERT_TRUE(UpisiNovoZaglavlje(db(), test::zaglavljeMaj2024())) << db().lastErrorText().toStdString();
 
     m_podesavanja = test::podrazumevanaPodesavanja();

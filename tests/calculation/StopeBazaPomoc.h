@@ -89,6 +89,15 @@ class StopeBaza : public DatabaseTest {
   /// The scale and rates of 2022 to September 2024.
   void stope2022() { ASSERT_TRUE(upisiStope2022(db())) << db().lastErrorText().toStdString(); }
 
+  /// The employees' and runs' tables, the scale and rates of 2022 and the
+  /// payment bases: what a run of 2022 to September 2024 is made from.
+  void tabeleObracuna2022() {
+    for (const QString& sql : {SqlTabeleRadnik(kind()), SqlTabeleObracun0(kind()), SqlTabeleObracun(kind())})
+      ASSERT_TRUE(db().execute(sql)) << db().lastErrorText().toStdString();
+    stope2022();
+    ASSERT_TRUE(upisiOsnoveIsplate(db())) << db().lastErrorText().toStdString();
+  }
+
   /// The rate of one row of Doprinosi; nullopt when there is none.
   std::optional<Money> stopaU(const char* opstina, const char* sifra) {
     Recordset rs;
