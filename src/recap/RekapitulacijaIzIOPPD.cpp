@@ -18,6 +18,7 @@
 #include "recap/RekapitulacijaDoprinosa.h"
 #include "recap/ZbirniUpit.h"
 
+#include <optional>
 #include <set>
 
 namespace orsek {
@@ -98,6 +99,8 @@ struct RedPogleda {
   bool pregrupisan = false;  ///< the group comes from the employee status
   Money bruto, porez, pio, zdravstvo, nezaposleni, pPio, pZdravstvo, pNezaposleni, pFondRada, neto, brutoKrizni,
       porezKrizni, invalidi;
+  /// The surtax the rows declare; none when no row of the group holds one.
+  std::optional<Money> prirez;
 };
 
 /// The rows of a view's read of one run (SqlZbiroviObracuna()); with
@@ -108,7 +111,8 @@ bool citajPogled(Connection& k, const QString& sql, const QVariantList& vrednost
                     QStringLiteral("Porez"),        QStringLiteral("Pio"),         QStringLiteral("Zdravstvo"),
                     QStringLiteral("Nezaposleni"),  QStringLiteral("PPio"),        QStringLiteral("PZdravstvo"),
                     QStringLiteral("PNezaposleni"), QStringLiteral("PFondRada"),   QStringLiteral("Neto"),
-                    QStringLiteral("BrutoKrizni"),  QStringLiteral("PorezKrizni"), QStringLiteral("Invalidi")};
+                    QStringLiteral("BrutoKrizni"),  QStringLiteral("PorezKrizni"), QStringLiteral("Invalidi"),
+                    QStringLiteral("Prirez")};
   if (zaDovrsenje != nullptr) polja << QStringLiteral("ZaDovrsenje");
   ZbirniUpit rs(k, sql, polja);
   if (!rs.izvrsi(vrednosti)) return false;
@@ -142,6 +146,7 @@ bool citajPogled(Connection& k, const QString& sql, const QVariantList& vrednost
     r.brutoKrizni = rs.money(u"BrutoKrizni");
     r.porezKrizni = rs.money(u"PorezKrizni");
     r.invalidi = rs.money(u"Invalidi");
+    r.prirez = rs.opcioniIznos(u"Prirez");
     redovi.push_back(r);
   }
   return true;
@@ -285,9 +290,12 @@ class IzIOPPD {
         // The work fund the report declares, row by row.
         poslodavac += dodaj(v.bruto, na2(v.pFondRada));
       } else if (d == u"507") {
-        // The surtax of the tax the group's rows declare: a group whose rows
-        // owe no tax (the exempt new hires') owes no surtax either.
-        prirez += dodaj(v.porez, poStopi(r->stopa, v.porez));
+        // The surtax the group's rows declare, each row's rounded on its own
+        // as the report states it, so that the order pays what the report
+        // declares to the cent; rows without one, by the rate on the tax
+        // they declare. A group whose rows owe no tax (the exempt new
+        // hires') owes no surtax either.
+        prirez += dodaj(v.porez, v.prirez ? na2(*v.prirez) : poStopi(r->stopa, v.porez));
       } else if (d == u"506") {
         // The levy is the report's, one per header: it is set, not added,
         // and counts once among the group's employer amounts. It stands on

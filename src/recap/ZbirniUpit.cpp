@@ -42,6 +42,12 @@ Money ZbirniUpit::money(QStringView polje) const {
   return Money::fromVariant(vrednost(polje)).value_or(Money());
 }
 
+std::optional<Money> ZbirniUpit::opcioniIznos(QStringView polje) const {
+  const QVariant v = vrednost(polje);
+  if (v.isNull()) return std::nullopt;
+  return Money::fromVariant(v);
+}
+
 int ZbirniUpit::integer(QStringView polje) const {
   return vrednost(polje).toInt();
 }

@@ -11,6 +11,7 @@
 #include <QVariantList>
 
 #include <memory>
+#include <optional>
 
 namespace orsek {
 
@@ -34,6 +35,8 @@ class ZbirniUpit {
 
   /// The amount in a field; zero for null.
   Money money(QStringView polje) const;
+  /// The amount in a field; none for null.
+  std::optional<Money> opcioniIznos(QStringView polje) const;
   int integer(QStringView polje) const;
   QString text(QStringView polje) const;
 

@@ -46,14 +46,6 @@ class KasnijaLinijaMeseca : public KomandeMeseca<KomandeProzora> {
 
   QTableView& grid(frmMain& f) { return *f.findChild<QTableView*>(u"grid"_s); }
 
-  /// Clicks the line of `radnik` in the grid, as the user moves to another row.
-  void kliknuti(QTableView& g, const char* radnik) {
-    const QModelIndex celija = celijaGrida(g, radnik, "Radnik");
-    ASSERT_TRUE(celija.isValid()) << radnik;
-    QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, g.visualRect(celija).center());
-    QTest::qWait(0);
-  }
-
   /// What run 2 pays each person and for how many hours of the fund.
   std::map<QString, QStringList> placeno() {
     std::map<QString, QStringList> p;
@@ -82,10 +74,7 @@ TEST_P(KasnijaLinijaMeseca, TouchingABonusRunsLineNeverPaysTheMonthAgain) {
   // line pays the 150 and no hour of November.
   for (const char* r : {"0001", "0003"}) {
     SCOPED_TRACE(r);
-    kliknuti(grid(f), r);
-    bool prikazan = false;
-    whenModalShown<frmNeto>([&](frmNeto& prozor) {
-      prikazan = true;
+    uProzoruRadnika(f, r, [&](frmNeto& prozor) {
       QLineEdit* stimulacija = prozor.findChild<QLineEdit*>(u"txtUcinak"_s);
       ASSERT_NE(stimulacija, nullptr);
       stimulacija->setFocus();
@@ -102,9 +91,6 @@ TEST_P(KasnijaLinijaMeseca, TouchingABonusRunsLineNeverPaysTheMonthAgain) {
       EXPECT_EQ(m_pitanja.tekstovi(), QStringList{PorukaSatiPrekoFonda(Money::fromUnits(8), fond, fond)});
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     });
-    komanda("&6. Obračun preko sati");
-    ASSERT_TRUE(prikazan);
-    aktiviraj(f);
     for (const char* k : {"RedovanRadSati", "GodisnjiSati", "RedovanRad", "BrutoTopliObrok", "StazIznos"})
       EXPECT_EQ(linija(k, 2, r), Money()) << k;
     EXPECT_EQ(linija("Bruto", 2, r), Money::fromUnits(150));
@@ -118,7 +104,7 @@ TEST_P(KasnijaLinijaMeseca, TouchingABonusRunsLineNeverPaysTheMonthAgain) {
     SCOPED_TRACE(r);
     m_pitanja.obrisi();
     upisiUGrid(grid(f), r, "GodisnjiSati", "0");
-    kliknuti(grid(f), QLatin1String(r) == QLatin1String("0001") ? "0002" : "0001");
+    kliknuti(f, QLatin1String(r) == QLatin1String("0001") ? "0002" : "0001");
     EXPECT_TRUE(m_pitanja.tekstovi().isEmpty()) << m_pitanja.tekstovi().join(u'\n').toStdString();
   }
   EXPECT_EQ(placeno(), posleBonusa);
@@ -133,7 +119,7 @@ TEST_P(KasnijaLinijaMeseca, TouchingABonusRunsLineNeverPaysTheMonthAgain) {
     ASSERT_EQ(linija("RedovanRadSati", 1, r) + linija("PraznikSati", 1, r), fond);
     upisiUGrid(grid(f), r, "PorodiljeSati", "200");
     EXPECT_EQ(m_pitanja.tekstovi(), QStringList{PorukaSatiPrekoFonda(Money::fromUnits(200), fond, fond)});
-    kliknuti(grid(f), "0004");
+    kliknuti(f, "0004");
   }
   EXPECT_EQ(placeno(), posleBonusa);
   for (const char* r : kRadnici) EXPECT_EQ(linija("PorodiljeSati", 2, r), Money()) << r;

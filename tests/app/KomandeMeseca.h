@@ -8,6 +8,7 @@
 #include "annual/prozori/frmM4.h"
 #include "app/PoljaZaglavlja.h"
 #include "app/frmMain.h"
+#include "app/frmNeto.h"
 #include "foundation/Globals.h"
 #include "masterdata/PrijavaPrireza.h"
 #include "masterdata/prozori/frmPrirez.h"
@@ -16,6 +17,7 @@
 #include "payments/VirmaniObracuna.h"
 #include "payments/prozori/frmVirman.h"
 #include "recap/RekapitulacijaDoprinosa.h"
+#include "support/ModalWindow.h"
 
 #include <QApplication>
 #include <QDate>
@@ -102,6 +104,30 @@ class KomandeMeseca : public Osnova {
     this->izvrsi(QStringLiteral(
         "UPDATE Radnik SET NacinIsplate = '5', Banka = '510', TekuciRacun = '510-00000000' || Radnik || '-10'"));
     this->izvrsi(QStringLiteral("UPDATE Doprinosi SET ziro_rac = '820-0000000000' || Doprinos || '-22'"));
+  }
+
+  /// Clicks the line of `radnik` in the run's grid, as the user moves to it.
+  void kliknuti(frmMain& f, const char* radnik) {
+    QTableView& g = *f.findChild<QTableView*>(QStringLiteral("grid"));
+    const QModelIndex celija = celijaGrida(g, radnik, "Radnik");
+    ASSERT_TRUE(celija.isValid()) << radnik;
+    QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, g.visualRect(celija).center());
+    QTest::qWait(0);
+  }
+
+  /// The entry window ("&6. Obračun preko sati") of `radnik`'s line, opened
+  /// from the menu on the clicked line; `unos` does in it what the user does
+  /// and leaves it.
+  void uProzoruRadnika(frmMain& f, const char* radnik, const std::function<void(frmNeto&)>& unos) {
+    kliknuti(f, radnik);
+    bool prikazan = false;
+    whenModalShown<frmNeto>([&](frmNeto& prozor) {
+      prikazan = true;
+      unos(prozor);
+    });
+    this->komanda("&6. Obračun preko sati");
+    EXPECT_TRUE(prikazan) << radnik;
+    aktiviraj(f);
   }
 
   /// Types into a box of the run header and leaves it with Tab.

@@ -99,14 +99,24 @@ class RekapitulacijaTest : public PraznaKompanijaTest {
     izvrsi(QStringLiteral("INSERT INTO IOPDobr (ZaglavljeID, Mjesec, Godina, Broj, Iznos) VALUES (?, ?, ?, ?, ?)"),
            {zaglavlje, QString::fromLatin1(mesec), QString::fromLatin1(godina), broj, iznosV(invalidi)});
     for (const RedIOPPD& r : redovi) {
+      // The surtax as the fill states it: each row's tax at its
+      // municipality's rate, rounded on its own.
+      Money stopaPrireza;
+      if (r.kontir != nullptr) {
+        Recordset rs;
+        EXPECT_TRUE(rs.open(db(), QStringLiteral("SELECT Stopa FROM Doprinosi WHERE Opstina = ? AND Doprinos = '507'"),
+                            {QString::fromLatin1(r.kontir)}));
+        if (rs.isOpen() && !rs.eof()) stopaPrireza = rs.money(u"Stopa");
+      }
       izvrsi(
           QStringLiteral("INSERT INTO IOPPD (ZaglavljeID, Godina, Mjesec, Radnik, OsnovID, Status, KontirId, Bruto, "
                          "Porez, PIO, Nezaposleni, PNezaposleni, PFondRada, Neto, BrutoKrizni, PorezKrizni, Prirez, "
-                         "Broj) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0, 0, ?)"),
+                         "Broj) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0, ?, ?)"),
           {zaglavlje, QString::fromLatin1(godina), QString::fromLatin1(mesec), QString::fromLatin1(r.radnik), r.osnov,
            r.status, r.kontir ? QVariant(QString::fromLatin1(r.kontir)) : QVariant(QMetaType::fromType<QString>()),
            iznosV(r.bruto), iznosV(r.porez), iznosV(r.pio), iznosV(r.nezaposleni), iznosV(r.pNezaposleni),
-           QVariant::fromValue(iznos(r.bruto).percent(iznos("0.2")).rounded(2)), iznosV(r.neto), broj});
+           QVariant::fromValue(iznos(r.bruto).percent(iznos("0.2")).rounded(2)), iznosV(r.neto),
+           QVariant::fromValue(iznos(r.porez).percent(stopaPrireza).rounded(2)), broj});
     }
   }
 
