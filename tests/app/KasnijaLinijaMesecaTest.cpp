@@ -29,21 +29,6 @@ const char* const kRadnici[] = {"0001", "0002", "0003", "0004", "0005"};
 
 class KasnijaLinijaMeseca : public KomandeMeseca<KomandeProzora> {
  protected:
-  /// One paid by coefficient (3.20), an agreed net of 800, an agreed gross
-  /// of 1,500, one whose card has a start base of 90 % of the run's base and
-  /// a new hire of November.
-  void kompanija() {
-    radnici(5);
-    izvrsi(u"UPDATE Radnik SET Koeficijent = ? WHERE Radnik IN ('0001', '0004', '0005')"_s,
-           {(*Money::parse(u"3.2"_s)).toSqlValue()});
-    izvrsi(u"UPDATE Radnik SET NetoPlata = ?, Koeficijent = ? WHERE Radnik = '0002'"_s,
-           {Money::fromUnits(800).toSqlValue(), Money::fromUnits(1).toSqlValue()});
-    izvrsi(u"UPDATE Radnik SET Plata = ?, Koeficijent = ? WHERE Radnik = '0003'"_s,
-           {Money::fromUnits(1500).toSqlValue(), Money::fromUnits(1).toSqlValue()});
-    izvrsi(u"UPDATE Radnik SET StartniOsnovProcenat = 90 WHERE Radnik = '0004'"_s);
-    izvrsi(u"UPDATE Radnik SET Status = 2, DatumZaposlenja = ? WHERE Radnik = '0005'"_s, {QDate(2025, 11, 3)});
-  }
-
   QTableView& grid(frmMain& f) { return *f.findChild<QTableView*>(u"grid"_s); }
 
   /// What run 2 pays each person and for how many hours of the fund.
@@ -58,7 +43,7 @@ class KasnijaLinijaMeseca : public KomandeMeseca<KomandeProzora> {
 };
 
 TEST_P(KasnijaLinijaMeseca, TouchingABonusRunsLineNeverPaysTheMonthAgain) {
-  kompanija();
+  petNacinaPlate();
   frmMain& f = prozorMeseca();
   noviObracun(f, QDate(2025, 12, 10));
   ASSERT_EQ(f.broj(), 1);

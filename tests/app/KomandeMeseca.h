@@ -40,9 +40,57 @@ struct NacinVirmana {
 };
 inline constexpr NacinVirmana kNaciniVirmana[] = {{vbNo, "Pojedinačno"}, {vbYes, "Zbirno"}};
 
+/// The working year as the program's start chooses it, for the life of the
+/// object: from 2012 a new hire's whole tax is counted as paid.
+class RadnaGodinaPrograma {
+ public:
+  explicit RadnaGodinaPrograma(const QString& godina) : m_bila(gRadnaGodina) { gRadnaGodina = godina; }
+  ~RadnaGodinaPrograma() { gRadnaGodina = m_bila; }
+  RadnaGodinaPrograma(const RadnaGodinaPrograma&) = delete;
+  RadnaGodinaPrograma& operator=(const RadnaGodinaPrograma&) = delete;
+
+ private:
+  QString m_bila;
+};
+
+/// The scale's tax of a month's whole pay `ukupno` under the scale of 2025:
+/// nothing to 700.00, 9 % from 700.01 to 1,000.00, 15 % above.
+inline Money porezMeseca2025(const Money& ukupno) {
+  const auto m = [](const char* t) { return *Money::parse(QString::fromLatin1(t)); };
+  if (ukupno <= m("700")) return Money();
+  if (ukupno <= m("1000")) return (ukupno - m("700.01")).percent(m("9")).rounded(2);
+  return m("27.00") + (ukupno - m("1000")).percent(m("15")).rounded(2);
+}
+
 template <class Osnova>
 class KomandeMeseca : public Osnova {
  protected:
+  /// Five employees, one of each way of pay: 0001 by coefficient (3.20),
+  /// 0002 on an agreed net of 800, 0003 on an agreed gross of 1,500, 0004
+  /// whose card has a start base of 90 % of the run's base, and 0005 a new
+  /// hire (status 2) of 3 November 2025.
+  void petNacinaPlate() {
+    this->radnici(5);
+    this->izvrsi(QStringLiteral("UPDATE Radnik SET Koeficijent = ? WHERE Radnik IN ('0001', '0004', '0005')"),
+                 {(*Money::parse(QStringLiteral("3.2"))).toSqlValue()});
+    this->izvrsi(QStringLiteral("UPDATE Radnik SET NetoPlata = ?, Koeficijent = ? WHERE Radnik = '0002'"),
+                 {Money::fromUnits(800).toSqlValue(), Money::fromUnits(1).toSqlValue()});
+    this->izvrsi(QStringLiteral("UPDATE Radnik SET Plata = ?, Koeficijent = ? WHERE Radnik = '0003'"),
+                 {Money::fromUnits(1500).toSqlValue(), Money::fromUnits(1).toSqlValue()});
+    this->izvrsi(QStringLiteral("UPDATE Radnik SET StartniOsnovProcenat = 90 WHERE Radnik = '0004'"));
+    this->izvrsi(QStringLiteral("UPDATE Radnik SET Status = 2, DatumZaposlenja = ? WHERE Radnik = '0005'"),
+                 {QDate(2025, 11, 3)});
+  }
+
+  /// What run `broj`'s report declares for the tax office: every row's tax,
+  /// contributions, work fund and surtax, and the header's levy.
+  Money prijavljeno(int broj) {
+    return this->iznos(QStringLiteral("SELECT (SELECT SUM(Porez + PIO + Zdravstvo + Nezaposleni + PPIO + PZdravstvo + "
+                                      "PNezaposleni + PFondRada + Prirez) FROM IOPPD WHERE Broj = ?) + (SELECT "
+                                      "COALESCE(SUM(Iznos), 0) FROM IOPDobr WHERE Broj = ?)"),
+                       {broj, broj});
+  }
+
   /// The main window on the company, shown and active, its runs paid out in
   /// the month they are made.
   frmMain& prozorMeseca() {

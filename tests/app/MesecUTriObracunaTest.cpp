@@ -44,15 +44,6 @@ class MesecUTriObracuna : public KomandeMeseca<KomandeProzora> {
   }
 
   QTableView& grid(frmMain& f) { return *f.findChild<QTableView*>(u"grid"_s); }
-
-  /// The scale's tax of a month's whole pay `ukupno` under the scale of
-  /// 2025: nothing to 700.00, 9 % from 700.01 to 1,000.00, 15 % above.
-  static Money porezMeseca(const Money& ukupno) {
-    const auto m = [](const char* t) { return *Money::parse(QString::fromLatin1(t)); };
-    if (ukupno <= m("700")) return Money();
-    if (ukupno <= m("1000")) return (ukupno - m("700.01")).percent(m("9")).rounded(2);
-    return m("27.00") + (ukupno - m("1000")).percent(m("15")).rounded(2);
-  }
 };
 
 TEST_P(MesecUTriObracuna, TheMonthsRunsPayTheMonthsTaxAndNoLineOrOrderBelowZero) {
@@ -99,11 +90,11 @@ TEST_P(MesecUTriObracuna, TheMonthsRunsPayTheMonthsTaxAndNoLineOrOrderBelowZero)
     if (QLatin1String(r) == QLatin1String("0004")) {
       // The exempt new hire: each line's tax is its own, and counted as paid.
       for (int broj : {1, 2, 3}) {
-        EXPECT_EQ(linija("Porez", broj, r), porezMeseca(linija("Ukupno", broj, r))) << broj;
+        EXPECT_EQ(linija("Porez", broj, r), porezMeseca2025(linija("Ukupno", broj, r))) << broj;
         EXPECT_EQ(linija("UplacenPorez", broj, r), linija("Porez", broj, r)) << broj;
       }
     } else {
-      EXPECT_EQ(iznos(u"SELECT SUM(Porez) FROM Obracun WHERE Radnik = ?"_s, p), porezMeseca(ukupno));
+      EXPECT_EQ(iznos(u"SELECT SUM(Porez) FROM Obracun WHERE Radnik = ?"_s, p), porezMeseca2025(ukupno));
     }
     EXPECT_EQ(iznos(u"SELECT COUNT(*) FROM Obracun WHERE Radnik = ? AND Neto < 0"_s, p), Money());
   }

@@ -18,28 +18,8 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-/// What the run's report declares for the tax office: every row's tax,
-/// contributions, work fund and surtax, and the header's levy.
-const QString kPrijavljeno =
-    uR"(SELECT
-  (SELECT SUM(Porez + PIO + Zdravstvo + Nezaposleni + PPIO + PZdravstvo + PNezaposleni + PFondRada + Prirez)
-     FROM IOPPD WHERE Broj = 1)
-  + (SELECT COALESCE(SUM(Iznos), 0) FROM IOPDobr WHERE Broj = 1))"_s;
-
 class NovozaposlenaUVirmanima : public KomandeMeseca<KomandeProzora> {
  protected:
-  void SetUp() override {
-    KomandeMeseca<KomandeProzora>::SetUp();
-    // The working year as the program's start chooses it: from 2012 a new
-    // hire's whole tax is counted as paid.
-    m_radnaGodina = gRadnaGodina;
-    gRadnaGodina = u"2025"_s;
-  }
-  void TearDown() override {
-    gRadnaGodina = m_radnaGodina;
-    KomandeMeseca<KomandeProzora>::TearDown();
-  }
-
   /// Four employees paid into their own accounts, the second hired on 3
   /// November as an exempt new hire; each contribution code paid to an
   /// account of its own.
@@ -50,7 +30,9 @@ class NovozaposlenaUVirmanima : public KomandeMeseca<KomandeProzora> {
     racuniZaVirmane();
   }
 
-  QString m_radnaGodina;
+  // The working year as the program's start chooses it: from 2012 a new
+  // hire's whole tax is counted as paid.
+  RadnaGodinaPrograma m_radnaGodina{QStringLiteral("2025")};
 };
 
 TEST_P(NovozaposlenaUVirmanima, TheOrdersPayWhatTheReportDeclaresAndHerGroupChargesNothingHerRowDoesNot) {
@@ -72,8 +54,8 @@ TEST_P(NovozaposlenaUVirmanima, TheOrdersPayWhatTheReportDeclaresAndHerGroupChar
                   nova),
             Money());
 
-  const Money prijavljeno = iznos(kPrijavljeno);
-  ASSERT_GT(prijavljeno, Money());
+  const Money ukupnoPrijavljeno = prijavljeno(1);
+  ASSERT_GT(ukupnoPrijavljeno, Money());
   for (const NacinVirmana& n : kNaciniVirmana) {
     SCOPED_TRACE(n.naziv);
     virmani(n.odgovor);
@@ -83,8 +65,8 @@ TEST_P(NovozaposlenaUVirmanima, TheOrdersPayWhatTheReportDeclaresAndHerGroupChar
               Money());
     EXPECT_EQ(iznos(u"SELECT Doprinosi2 + Porez + Prirez FROM Rekap WHERE Opstina = '170'"_s), Money());
     // The recapitulation, the report and the orders: one sum.
-    EXPECT_EQ(iznos(u"SELECT SUM(Iznos) FROM Doprinosi WHERE Doprinos <> '999'"_s), prijavljeno);
-    EXPECT_EQ(iznos(u"SELECT SUM(Iznos) FROM Virman WHERE ziro LIKE '820-%'"_s), prijavljeno);
+    EXPECT_EQ(iznos(u"SELECT SUM(Iznos) FROM Doprinosi WHERE Doprinos <> '999'"_s), ukupnoPrijavljeno);
+    EXPECT_EQ(iznos(u"SELECT SUM(Iznos) FROM Virman WHERE ziro LIKE '820-%'"_s), ukupnoPrijavljeno);
   }
 }
 

@@ -39,46 +39,17 @@ QString pocetak(const char* pitanje) {
 
 class PutKasnijegObracuna : public KomandeMeseca<KomandeProzora> {
  protected:
-  void SetUp() override {
-    KomandeMeseca<KomandeProzora>::SetUp();
-    // The working year as the program's start chooses it: a new hire's
-    // whole tax is counted as paid.
-    m_radnaGodina = gRadnaGodina;
-    gRadnaGodina = u"2025"_s;
-  }
-  void TearDown() override {
-    gRadnaGodina = m_radnaGodina;
-    KomandeMeseca<KomandeProzora>::TearDown();
-  }
-
-  /// One paid by coefficient (3.20), an agreed net of 800, an agreed gross
-  /// of 1,500, one whose card has a start base of 90 % of the run's base, and
-  /// an exempt new hire of November; all in service since 2015 but her, each
+  /// The five ways of pay, all in service since 2015 but the new hire, each
   /// paid into an own account.
   void kompanija() {
-    radnici(5);
-    izvrsi(u"UPDATE Radnik SET JMBG = '020298071' || Radnik, DatumZaposlenja = ?"_s, {QDate(2015, 1, 1)});
-    izvrsi(u"UPDATE Radnik SET Koeficijent = ? WHERE Radnik IN ('0001', '0004', '0005')"_s,
-           {(*Money::parse(u"3.2"_s)).toSqlValue()});
-    izvrsi(u"UPDATE Radnik SET NetoPlata = ?, Koeficijent = ? WHERE Radnik = '0002'"_s,
-           {Money::fromUnits(800).toSqlValue(), Money::fromUnits(1).toSqlValue()});
-    izvrsi(u"UPDATE Radnik SET Plata = ?, Koeficijent = ? WHERE Radnik = '0003'"_s,
-           {Money::fromUnits(1500).toSqlValue(), Money::fromUnits(1).toSqlValue()});
-    izvrsi(u"UPDATE Radnik SET StartniOsnovProcenat = 90 WHERE Radnik = '0004'"_s);
-    izvrsi(u"UPDATE Radnik SET Status = 2, DatumZaposlenja = ? WHERE Radnik = '0005'"_s, {QDate(2025, 11, 3)});
+    petNacinaPlate();
+    izvrsi(u"UPDATE Radnik SET JMBG = '020298071' || Radnik, DatumZaposlenja = ? WHERE Radnik <> '0005'"_s,
+           {QDate(2015, 1, 1)});
+    izvrsi(u"UPDATE Radnik SET JMBG = '020298071' || Radnik WHERE Radnik = '0005'"_s);
     racuniZaVirmane();
   }
 
   QTableView& grid(frmMain& f) { return *f.findChild<QTableView*>(u"grid"_s); }
-
-  /// The scale's tax of a month's whole pay `ukupno` under the scale of
-  /// 2025: nothing to 700.00, 9 % from 700.01 to 1,000.00, 15 % above.
-  static Money porezMeseca(const Money& ukupno) {
-    const auto m = [](const char* t) { return *Money::parse(QString::fromLatin1(t)); };
-    if (ukupno <= m("700")) return Money();
-    if (ukupno <= m("1000")) return (ukupno - m("700.01")).percent(m("9")).rounded(2);
-    return m("27.00") + (ukupno - m("1000")).percent(m("15")).rounded(2);
-  }
 
   /// Whether the close's question of what was made from the lines named `sta`.
   bool pitano(const QString& sta) {
@@ -87,24 +58,15 @@ class PutKasnijegObracuna : public KomandeMeseca<KomandeProzora> {
     return false;
   }
 
-  /// What run `broj`'s report declares for the tax office: every row's tax,
-  /// contributions, work fund and surtax, and the header's levy.
-  Money prijavljeno(int broj) {
-    return iznos(
-        uR"(SELECT
-  (SELECT SUM(Porez + PIO + Zdravstvo + Nezaposleni + PPIO + PZdravstvo + PNezaposleni + PFondRada + Prirez)
-     FROM IOPPD WHERE Broj = ?)
-  + (SELECT COALESCE(SUM(Iznos), 0) FROM IOPDobr WHERE Broj = ?))"_s,
-        {broj, broj});
-  }
-
   int redova(const char* tabela, const char* godina, const char* mesec) {
     return procitaj(baza(), u"SELECT COUNT(*) FROM %1 WHERE Godina = ? AND Mesec = ?"_s.arg(QLatin1String(tabela)),
                     {QString::fromLatin1(godina), QString::fromLatin1(mesec)})
         .toInt();
   }
 
-  QString m_radnaGodina;
+  // The working year as the program's start chooses it: a new hire's
+  // whole tax is counted as paid.
+  RadnaGodinaPrograma m_radnaGodina{QStringLiteral("2025")};
 };
 
 TEST_P(PutKasnijegObracuna, ABonusRunTouchedCorrectedAndRedatedPaysTheMonthOnce) {
@@ -195,7 +157,7 @@ TEST_P(PutKasnijegObracuna, ABonusRunTouchedCorrectedAndRedatedPaysTheMonthOnce)
     if (QLatin1String(r) == QLatin1String("0005")) continue;
     const QVariantList p{QString::fromLatin1(r)};
     EXPECT_EQ(iznos(u"SELECT SUM(Porez) FROM Obracun WHERE Radnik = ?"_s, p),
-              porezMeseca(iznos(u"SELECT SUM(Ukupno) FROM Obracun WHERE Radnik = ?"_s, p)));
+              porezMeseca2025(iznos(u"SELECT SUM(Ukupno) FROM Obracun WHERE Radnik = ?"_s, p)));
     EXPECT_EQ(iznos(u"SELECT COALESCE(SUM(Porez), 0) FROM IOPPD WHERE Broj = 2 AND Radnik = ? AND OsnovID = 97"_s, p),
               linija("Porez", 2, r));
   }
