@@ -201,8 +201,12 @@ bool PodaciObracuna::sacuvajZaglavlje() {
                                ? mesecIsplate()
                                : MesecIsplate{sacuvan.text(u"UGodini").trimmed(), sacuvan.text(u"UMesecu").trimmed()};
   const MesecIsplate novi = mesecIsplate();
-  // A run paid out in another month files there: its returns go with it.
-  return m_rs0.update() && (novi == bio || PremestiObrasceIsplate(k, broj, bio, novi)) && transakcija.commit();
+  // A run paid out in another month files there: its returns go with it,
+  // and a month other runs are still paid in keeps the returns of theirs.
+  // Its IOPPD header is dated by the payment date, whatever month it is in.
+  return m_rs0.update() &&
+         (novi == bio || (PremestiObrasceIsplate(k, broj, bio, novi) && ObnoviObrasceMeseca(k, bio, m_okruzenje))) &&
+         PrijemIOPPDPoIsplati(k, broj) && transakcija.commit();
 }
 
 bool PodaciObracuna::sacuvajIzmene() {
