@@ -1,6 +1,7 @@
 #include "app/MesecniObrasci.h"
 
 #include "app/OkruzenjeObracuna.h"
+#include "app/PodaciObracuna.h"
 #include "calculation/ObracuniIsplate.h"
 #include "calculation/Podesavanja.h"
 #include "calculation/StanjeObracunaUBazi.h"
@@ -70,19 +71,9 @@ std::optional<bool> imaRed(Connection& k, const QString& tabela, const MesecIspl
 /// Run `broj` as a command working on it publishes it, and whether it is closed.
 std::optional<TekuciObracun> obracun(Connection& k, int broj, bool& zakljucen) {
   Recordset rs;
-  if (!rs.open(k,
-               QStringLiteral("SELECT Godina, Mesec, UGodini, UMesecu, Isplata, Zakljucen FROM Obracun0 "
-                              "WHERE Broj = ?"),
-               {broj}) ||
-      rs.eof())
-    return std::nullopt;
+  if (!rs.open(k, QStringLiteral("SELECT * FROM Obracun0 WHERE Broj = ?"), {broj}) || rs.eof()) return std::nullopt;
   TekuciObracun t;
-  t.gTekuciBroj = broj;
-  t.gTekucaGodina = rs.text(u"Godina").trimmed();
-  t.gTekuciMesec = rs.text(u"Mesec").trimmed();
-  t.gTekuciUGodini = rs.text(u"UGodini").trimmed();
-  t.gTekuciUMesecu = rs.text(u"UMesecu").trimmed();
-  t.gTekucaIsplata = static_cast<std::uint8_t>(rs.integer(u"Isplata"));
+  UpisiZaglavlje(rs, t);
   zakljucen = Ukljuceno(rs.value(u"Zakljucen"));
   return t;
 }

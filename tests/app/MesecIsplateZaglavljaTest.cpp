@@ -11,6 +11,7 @@
 #include "app/ZivotniTokObracuna.h"
 #include "app/frmMain.h"
 #include "forms/KontekstObrazaca.h"
+#include "masterdata/prozori/frmPrirez.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -152,20 +153,29 @@ TEST_P(MesecIsplateZaglavlja, ARunDatedOutOfASharedMonthLeavesItsReturnsToTheOth
                            .toString();
     return vrednosti.join(u", "_s);
   };
+  const auto prirez = [&] {
+    return procitaj(baza(), u"SELECT IznosPoreza || '/' || Iznos FROM Prirez WHERE Godina = ? AND Mesec = ?"_s,
+                    decembar)
+        .toString();
+  };
   const QString prvog = red(decembar);
   ASSERT_GT(iznos(u"SELECT Bruto FROM OPD1 WHERE Godina = ? AND Mesec = ?"_s, decembar), Money());
+  // The surtax return opened for December's first run is made of it.
+  ASSERT_GT(porezPrireza(f, true), Money());
+  const QString prirezPrvog = prirez();
 
-  kasnijiObracun(f, QDate(2026, 12, 18));
+  noviObracun(f, QDate(2026, 12, 18));
   ASSERT_EQ(f.broj(), 2);
+  ASSERT_EQ(izBaze("UMesecu", 2), u"12"_s);
   ASSERT_GT(iznos(u"SELECT SUM(Bruto) FROM Obracun WHERE Broj = 2"_s), Money());
   // December's returns of both runs: the OPD1 of the whole month, and the
   // surtax return opened after it.
   for (int i = 0; i < 2; ++i) m_pitanja.odgovoriNa(QString::fromLatin1(kPitanjeJednaIliZbirno), vbNo);
   zakljuci(f);
   ASSERT_NE(red(decembar), prvog);
-  m_podesavanja.gRekapitulacijaIzIOPPDa = false;
-  ASSERT_EQ(porezPrireza(f, false), iznos(u"SELECT SUM(Porez - UPlacenPorez) FROM Obracun o JOIN Obracun0 h ON "
-                                          u"h.Broj = o.Broj WHERE h.UGodini = '2026' AND h.UMesecu = '12'"_s));
+  f.prikazPrireza = [](frmPrirez& p) { QTest::mouseClick(p.findChild<QPushButton*>(u"cmdPr2"_s), Qt::LeftButton); };
+  komanda("&9. Prirez na porez");
+  ASSERT_NE(prirez(), prirezPrvog) << "computed again, December's surtax return holds both runs";
 
   komanda("&2. Zakljuci obracun");
   ASSERT_FALSE(f.podaci().stanje().zakljucen);
@@ -174,8 +184,7 @@ TEST_P(MesecIsplateZaglavlja, ARunDatedOutOfASharedMonthLeavesItsReturnsToTheOth
   ASSERT_EQ(f.rs0().editMode(), EditMode::None) << m_pitanja.tekstovi().join(u'\n').toStdString();
   ASSERT_EQ(izBaze("UMesecu", 2), u"01"_s);
   EXPECT_EQ(red(decembar), prvog) << "December's return holds the first run's pay alone";
-  EXPECT_EQ(iznos(u"SELECT IznosPoreza FROM Prirez WHERE Godina = ? AND Mesec = ?"_s, decembar),
-            iznos(u"SELECT SUM(Porez - UPlacenPorez) FROM Obracun WHERE Broj = 1"_s));
+  EXPECT_EQ(prirez(), prirezPrvog);
   EXPECT_EQ(procitaj(baza(), u"SELECT COUNT(*) FROM Prirez WHERE Godina = ? AND Mesec = ?"_s, januar).toInt(), 0);
   EXPECT_EQ(procitaj(baza(), u"SELECT DatumPrijema FROM IOPDobr WHERE Broj = 2"_s).toDate(), QDate(2027, 1, 10));
   EXPECT_EQ(procitaj(baza(), u"SELECT DatumPrijema FROM IOPDobr WHERE Broj = 1"_s).toDate(), QDate(2026, 12, 10));
