@@ -12,6 +12,7 @@
 namespace orsek {
 
 class Connection;
+struct OkruzenjeObracuna;
 
 /// A table holding rows of a run's month, and which month it is keyed by.
 struct MesecnaTabela {
@@ -32,5 +33,20 @@ const std::vector<MesecnaTabela>& MesecneTabele();
 /// (the connection's errors say why); the caller's transaction then undoes
 /// all of it.
 bool PremestiObrasceIsplate(Connection& konekcija, int broj, const MesecIsplate& bio, const MesecIsplate& novi);
+
+/// A run has left pay-out month `mesec` while other runs are still paid out
+/// in it: the month's OPD1, OPD1-N and surtax rows are built again, by the
+/// builders a close and the surtax window use, for the whole month from its
+/// last run, so that they hold what the runs still paid then pay. A row the
+/// month lacks stays lacking; the OPD1 of a closed last run has its tax paid
+/// as the close records it. Nothing is asked: every run of the month counts.
+/// False on a failure (the connection's errors say why); the caller's
+/// transaction then undoes all of it.
+bool ObnoviObrasceMeseca(Connection& konekcija, const MesecIsplate& mesec, const OkruzenjeObracuna& okruzenje);
+
+/// The IOPPD headers made from run `broj` take the run's payment date as
+/// their date of receipt, as a fill made now would. A database without the
+/// report is left as it is. False on a failure.
+bool PrijemIOPPDPoIsplati(Connection& konekcija, int broj);
 
 }  // namespace orsek

@@ -56,9 +56,9 @@ bool logicka(const QVariant& v) {
   return v.toBool();
 }
 
-// The header at rs0's current row written into `t`; a header being added
-// has no number yet (0), and a base left empty keeps the one `t` had.
-void upisiZaglavlje(const Recordset& rs0, TekuciObracun& t) {
+}  // namespace
+
+void UpisiZaglavlje(const Recordset& rs0, TekuciObracun& t) {
   const bool dodavanje = rs0.editMode() == EditMode::Add;
   t.gTekuciBroj = dodavanje || rs0.isNull(u"Broj") ? 0 : rs0.integer(u"Broj");
   t.gTekucaGodina = rs0.text(u"Godina");
@@ -71,8 +71,6 @@ void upisiZaglavlje(const Recordset& rs0, TekuciObracun& t) {
   t.gTekuciFond = rs0.isNull(u"Fond") ? std::int16_t{176} : static_cast<std::int16_t>(rs0.integer(u"Fond"));
   t.gTekucaIsplata = rs0.isNull(u"Isplata") ? std::uint8_t{1} : static_cast<std::uint8_t>(rs0.integer(u"Isplata"));
 }
-
-}  // namespace
 
 PodaciObracuna::PodaciObracuna(OkruzenjeObracuna okruzenje, QObject* parent)
     : QObject(parent),
@@ -139,7 +137,7 @@ void PodaciObracuna::zatvori() {
 TekuciObracun PodaciObracuna::obracun() const {
   TekuciObracun t = m_okruzenje.tekuci;
   if (m_rs0.isOpen() && !m_rs0.bof() && !m_rs0.eof())
-    upisiZaglavlje(m_rs0, t);
+    UpisiZaglavlje(m_rs0, t);
   else
     t.gTekuciBroj = 0;
   return t;
@@ -167,7 +165,7 @@ void PodaciObracuna::rs0_MoveComplete(Linije linije) {
     emit tekuciPromenjen();
     return;
   }
-  upisiZaglavlje(m_rs0, t);
+  UpisiZaglavlje(m_rs0, t);
   m_broj = t.gTekuciBroj;
   m_bBrutoOsnov = m_rs0.hasField(u"BrutoOsnov") && logicka(m_rs0.value(u"BrutoOsnov"));
   m_pre2011 = ZaglavljePre2011(t.gTekucaGodina);
@@ -201,8 +199,12 @@ bool PodaciObracuna::sacuvajZaglavlje() {
                                ? mesecIsplate()
                                : MesecIsplate{sacuvan.text(u"UGodini").trimmed(), sacuvan.text(u"UMesecu").trimmed()};
   const MesecIsplate novi = mesecIsplate();
-  // A run paid out in another month files there: its returns go with it.
-  return m_rs0.update() && (novi == bio || PremestiObrasceIsplate(k, broj, bio, novi)) && transakcija.commit();
+  // A run paid out in another month files there: its returns go with it,
+  // and a month other runs are still paid in keeps the returns of theirs.
+  // Its IOPPD header is dated by the payment date, whatever month it is in.
+  return m_rs0.update() &&
+         (novi == bio || (PremestiObrasceIsplate(k, broj, bio, novi) && ObnoviObrasceMeseca(k, bio, m_okruzenje))) &&
+         PrijemIOPPDPoIsplati(k, broj) && transakcija.commit();
 }
 
 bool PodaciObracuna::sacuvajIzmene() {

@@ -10,6 +10,8 @@
 #include "app/PoljaZaglavlja.h"
 #include "app/ZivotniTokObracuna.h"
 #include "app/frmMain.h"
+#include "forms/KontekstObrazaca.h"
+#include "masterdata/prozori/frmPrirez.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -129,6 +131,70 @@ TEST_P(MesecIsplateZaglavlja, AMonthAnotherRunIsPaidInKeepsItsReturn) {
   EXPECT_EQ(izBaze("UMesecu", 2), u"01"_s);
   EXPECT_EQ(redova("OPD1", "2026", "12"), 1);
   EXPECT_EQ(redova("OPD1", "2027", "01"), 0);
+}
+
+// Of two runs paid out in December, the one re-opened and dated into
+// January leaves December's returns as December's first run alone made
+// them: the OPD1 with its tax paid, and the surtax return of what that run
+// withheld. Its IOPPD header takes the new payment date; its close builds
+// January's OPD1 of its own pay.
+TEST_P(MesecIsplateZaglavlja, ARunDatedOutOfASharedMonthLeavesItsReturnsToTheOther) {
+  frmMain& f = zakljucenObracun(2, QDate(2026, 12, 10));
+  const QVariantList decembar{u"2026"_s, u"12"_s};
+  const QVariantList januar{u"2027"_s, u"01"_s};
+  const QStringList kolone{u"Bruto"_s,    u"BrRadnika"_s, u"Zarade"_s,      u"Porez"_s,    u"PorezZaUplatu"_s,
+                           u"PIO"_s,      u"Zdravstvo"_s, u"Nezaposleni"_s, u"PIO1"_s,     u"Zdravstvo1"_s,
+                           u"FondRada"_s, u"Prirez"_s,    u"PorezPlacen"_s, u"PeriodOd"_s, u"PeriodDo"_s};
+  const auto red = [&](const QVariantList& mesec) {
+    QStringList vrednosti;
+    for (const QString& kolona : kolone)
+      vrednosti << kolona + u'=' +
+                       procitaj(baza(), u"SELECT %1 FROM OPD1 WHERE Godina = ? AND Mesec = ?"_s.arg(kolona), mesec)
+                           .toString();
+    return vrednosti.join(u", "_s);
+  };
+  const auto prirez = [&] {
+    return procitaj(baza(), u"SELECT IznosPoreza || '/' || Iznos FROM Prirez WHERE Godina = ? AND Mesec = ?"_s,
+                    decembar)
+        .toString();
+  };
+  const QString prvog = red(decembar);
+  ASSERT_GT(iznos(u"SELECT Bruto FROM OPD1 WHERE Godina = ? AND Mesec = ?"_s, decembar), Money());
+  // The surtax return opened for December's first run is made of it.
+  ASSERT_GT(porezPrireza(f, true), Money());
+  const QString prirezPrvog = prirez();
+
+  noviObracun(f, QDate(2026, 12, 18));
+  ASSERT_EQ(f.broj(), 2);
+  ASSERT_EQ(izBaze("UMesecu", 2), u"12"_s);
+  ASSERT_GT(iznos(u"SELECT SUM(Bruto) FROM Obracun WHERE Broj = 2"_s), Money());
+  // December's returns of both runs: the OPD1 of the whole month, and the
+  // surtax return opened after it.
+  for (int i = 0; i < 2; ++i) m_pitanja.odgovoriNa(QString::fromLatin1(kPitanjeJednaIliZbirno), vbNo);
+  zakljuci(f);
+  ASSERT_NE(red(decembar), prvog);
+  f.prikazPrireza = [](frmPrirez& p) { QTest::mouseClick(p.findChild<QPushButton*>(u"cmdPr2"_s), Qt::LeftButton); };
+  komanda("&9. Prirez na porez");
+  ASSERT_NE(prirez(), prirezPrvog) << "computed again, December's surtax return holds both runs";
+
+  komanda("&2. Zakljuci obracun");
+  ASSERT_FALSE(f.podaci().stanje().zakljucen);
+  otkucaj(f, polje::DatumIsplate, u"10.01.2027"_s);
+  QTest::mouseClick(upis(), Qt::LeftButton);
+  ASSERT_EQ(f.rs0().editMode(), EditMode::None) << m_pitanja.tekstovi().join(u'\n').toStdString();
+  ASSERT_EQ(izBaze("UMesecu", 2), u"01"_s);
+  EXPECT_EQ(red(decembar), prvog) << "December's return holds the first run's pay alone";
+  EXPECT_EQ(prirez(), prirezPrvog);
+  EXPECT_EQ(procitaj(baza(), u"SELECT COUNT(*) FROM Prirez WHERE Godina = ? AND Mesec = ?"_s, januar).toInt(), 0);
+  EXPECT_EQ(procitaj(baza(), u"SELECT DatumPrijema FROM IOPDobr WHERE Broj = 2"_s).toDate(), QDate(2027, 1, 10));
+  EXPECT_EQ(procitaj(baza(), u"SELECT DatumPrijema FROM IOPDobr WHERE Broj = 1"_s).toDate(), QDate(2026, 12, 10));
+
+  zakljuci(f);
+  EXPECT_EQ(red(decembar), prvog);
+  EXPECT_EQ(iznos(u"SELECT Bruto FROM OPD1 WHERE Godina = ? AND Mesec = ?"_s, januar),
+            iznos(u"SELECT SUM(Bruto) FROM Obracun WHERE Broj = 2"_s));
+  EXPECT_EQ(iznos(u"SELECT PorezPlacen FROM OPD1 WHERE Godina = ? AND Mesec = ?"_s, januar),
+            iznos(u"SELECT Porez FROM OPD1 WHERE Godina = ? AND Mesec = ?"_s, januar));
 }
 
 // After December's run Ctrl+N proposes January of the next year; the month
