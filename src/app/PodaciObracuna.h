@@ -25,12 +25,12 @@ namespace orsek {
 class Connection;
 class PitanjaKorisniku;
 
-/// What the window shows and enables, as one value of the data's state.
 /// The header at `rs0`'s current row written into `t`, as a run is
 /// published; a header being added has no number yet (0), and a base left
 /// empty keeps the one `t` had.
 void UpisiZaglavlje(const Recordset& rs0, TekuciObracun& t);
 
+/// What the window shows and enables, as one value of the data's state.
 struct StanjeTekucegObracuna {
   bool imaTekuci = false;         ///< rs0 stands on a header
   bool zakljucen = false;         ///< that run is closed: nothing of it can be edited

@@ -3,6 +3,7 @@
 
 #include "calculation/NetoBruto.h"
 #include "calculation/Podesavanja.h"
+#include "calculation/PomocneObracuna.h"
 #include "calculation/PorezPoSkali.h"
 #include "calculation/Stope.h"
 #include "foundation/Recordset.h"
@@ -18,12 +19,6 @@ namespace orsek {
 namespace {
 
 const Money kNula;
-const Money kSto = Money::fromUnits(100);
-
-// Round(a × rate / 100, 2) from the exact product, rounded once.
-Money procenatNaCente(Money iznos, Money stopa) {
-  return proizvodKolicnik(iznos, stopa, kSto, 2);
-}
 
 // The earlier amounts the allowances are grossed up on top of, worked out
 // from the line's own inputs, never from its last result: a line calculated
@@ -140,7 +135,7 @@ Money obracunajBruto(LinijaObracuna& l, const KontekstObracuna& k) {
   // depends on when they enter the base.
   if (!stimulansNaNeto) osnov += l.Naknade + l.Dodaci;
   if (l.RazlikaDoMinimalca > kNula) osnov += l.RazlikaDoMinimalca;
-  if (!l.UcinakPr.isZero() && l.Ucinak.isZero()) l.Ucinak = procenatNaCente(osnov, l.UcinakPr);
+  if (!l.UcinakPr.isZero() && l.Ucinak.isZero()) l.Ucinak = ProcenatNaCente(osnov, l.UcinakPr);
   osnov += l.Ucinak;
   // A line with no pay for time (a bonus run's) carries no service amount.
   const bool bezStaza = !imaPlateZaVreme(l);
@@ -171,12 +166,12 @@ PorezUkupnog porezDveStope(Money t, const Stope& s, Money limit) {
   p.StopaPoreza = s.gPorezStopa1;
   // A negative total carries no tax.
   if (t < kNula) return p;
-  p.PorezFiksno = procenatNaCente(t, s.gPorezStopa1);
+  p.PorezFiksno = ProcenatNaCente(t, s.gPorezStopa1);
   if (t > limit && !s.gPorezStopa2.isZero()) {
     p.Granica = limit;
     p.StopaPoreza2 = s.gPorezStopa2;
     p.OsnovicaPorez2 = t - limit;
-    p.Porez2 = procenatNaCente(p.OsnovicaPorez2, s.gPorezStopa2);
+    p.Porez2 = ProcenatNaCente(p.OsnovicaPorez2, s.gPorezStopa2);
   }
   p.promenljivo = p.Porez2;
   return p;
@@ -212,7 +207,7 @@ bool obracunajPorez(LinijaObracuna& l, const KontekstObracuna& k) {
     // A new hire's tax counted as paid is her line's own tax, each time the
     // line is calculated: it never holds up a tax the line no longer earns.
     // Before 2012 a fifth was relieved.
-    l.UPlacenPorez = k.radnaGodina < QLatin1String("2012") ? procenatNaCente(l.Porez, Money::fromUnits(80)) : l.Porez;
+    l.UPlacenPorez = k.radnaGodina < QLatin1String("2012") ? ProcenatNaCente(l.Porez, Money::fromUnits(80)) : l.Porez;
   } else if (l.Porez < l.UPlacenPorez) {
     // The tax of a line never falls below the tax already paid on it.
     l.Porez = l.UPlacenPorez;
@@ -237,9 +232,9 @@ void obracunajDoprinose(LinijaObracuna& l, Money osnov, const KontekstObracuna& 
   const Money osnovica = osnov + bolovanje;
 
   // Each contribution is rounded before it enters the sum.
-  l.PioIznos = procenatNaCente(osnovica, l.PIO);
-  l.ZdravstvoIznos = procenatNaCente(osnovica, l.Zdravstvo);
-  l.NezaposleniIznos = procenatNaCente(osnovica, l.Nezaposleni);
+  l.PioIznos = ProcenatNaCente(osnovica, l.PIO);
+  l.ZdravstvoIznos = ProcenatNaCente(osnovica, l.Zdravstvo);
+  l.NezaposleniIznos = ProcenatNaCente(osnovica, l.Nezaposleni);
   const Money doprinosi = l.PioIznos + l.ZdravstvoIznos + l.NezaposleniIznos;
   l.Bruto = osnovica.rounded(2);
   l.Doprinosi = doprinosi;
@@ -249,9 +244,9 @@ void obracunajDoprinose(LinijaObracuna& l, Money osnov, const KontekstObracuna& 
     l.Zdravstvo_posl_izn = Money();
     l.Nezaposleni_posl_izn = Money();
   } else {
-    l.Pio_posl_izn = procenatNaCente(l.Pio_posl, osnov);
-    l.Zdravstvo_posl_izn = procenatNaCente(l.Zdravstvo_posl, osnov);
-    l.Nezaposleni_posl_izn = procenatNaCente(l.Nezaposleni_posl, osnov);
+    l.Pio_posl_izn = ProcenatNaCente(l.Pio_posl, osnov);
+    l.Zdravstvo_posl_izn = ProcenatNaCente(l.Zdravstvo_posl, osnov);
+    l.Nezaposleni_posl_izn = ProcenatNaCente(l.Nezaposleni_posl, osnov);
   }
 
   // Sick and maternity leave are charged at their groups' employer rates,
@@ -266,9 +261,9 @@ void obracunajDoprinose(LinijaObracuna& l, Money osnov, const KontekstObracuna& 
                                           {l.Porodilje, k.stopeBolovanja.grupa164, "164"}}};
   for (const Odsustvo& o : odsustva) {
     if (o.iznos <= kNula) continue;
-    l.Pio_posl_izn += procenatNaCente(o.iznos, stopaGrupe(o.stope.pio, l, o.grupa, "201", upozorenja));
-    l.Zdravstvo_posl_izn += procenatNaCente(o.iznos, stopaGrupe(o.stope.zdravstvo, l, o.grupa, "202", upozorenja));
-    l.Nezaposleni_posl_izn += procenatNaCente(o.iznos, k.stope.gStopaNezaposleniPoslodavac);
+    l.Pio_posl_izn += ProcenatNaCente(o.iznos, stopaGrupe(o.stope.pio, l, o.grupa, "201", upozorenja));
+    l.Zdravstvo_posl_izn += ProcenatNaCente(o.iznos, stopaGrupe(o.stope.zdravstvo, l, o.grupa, "202", upozorenja));
+    l.Nezaposleni_posl_izn += ProcenatNaCente(o.iznos, k.stope.gStopaNezaposleniPoslodavac);
   }
 
   // The net is paid out: whole cents on every line, a new hire's too.
@@ -458,7 +453,7 @@ Money StazIznosOsnovice(Money osnovica, Money procenat, Money vanRadaSati, Money
   // Pro rata to the hours of the fund actually worked.
   if (vanRada > kNula && fond > kNula)
     return proizvodKolicnik(osnovica, procenat.multiplied(fond - vanRada), fond * 100, 2);
-  return procenatNaCente(osnovica, procenat);
+  return ProcenatNaCente(osnovica, procenat);
 }
 
 Money NajveciIznosLinije() {

@@ -72,4 +72,8 @@ int mesecObracuna(const TekuciObracun& tekuci) {
   return broj ? mesec : 0;
 }
 
+Money ProcenatNaCente(Money iznos, Money stopa) {
+  return proizvodKolicnik(iznos, stopa, Money::fromUnits(100), 2);
+}
+
 }  // namespace orsek

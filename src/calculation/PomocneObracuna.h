@@ -22,6 +22,10 @@ using ObracunajRadnikaFn = std::function<void(Recordset& rs, bool& snimi)>;
 /// not fit.
 Money proizvodKolicnik(Money a, Money b, Money c, int decimals = Money::kDecimals);
 
+/// Round(`iznos` × `stopa` / 100, 2): a percentage in whole cents, from the
+/// exact product rounded once (halves to even).
+Money ProcenatNaCente(Money iznos, Money stopa);
+
 /// The product of `cinioci` divided by the product of `delioci`, rounded once
 /// to `decimals` places (halves to even): no intermediate result is rounded.
 /// Throws MoneyOverflow on a zero divisor or when an intermediate product or

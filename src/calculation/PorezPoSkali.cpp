@@ -6,18 +6,10 @@
 #include <algorithm>
 
 namespace orsek {
-namespace {
-
-// Round(a × rate / 100, 2) from the exact product, rounded once.
-Money procenatNaCente(Money iznos, Money stopa) {
-  return proizvodKolicnik(iznos, stopa, Money::fromUnits(100), 2);
-}
-
-}  // namespace
 
 PorezUkupnog PorezPoSkali(Money x, const Stope& s) {
   PorezUkupnog p;
-  const Money fiksnoDonja = procenatNaCente(s.gPorezDonjaGranica - s.gPorezOslobodjen, s.gPorezStopa1);
+  const Money fiksnoDonja = ProcenatNaCente(s.gPorezDonjaGranica - s.gPorezOslobodjen, s.gPorezStopa1);
   if (x < s.gPorezOslobodjen) {
     // no tax
   } else if (x <= s.gPorezDonjaGranica) {
@@ -30,9 +22,9 @@ PorezUkupnog PorezPoSkali(Money x, const Stope& s) {
   } else {
     p.Granica = s.gPorezGornjaGranica;
     p.StopaPoreza = s.gPorezStopa3;
-    p.PorezFiksno = fiksnoDonja + procenatNaCente(s.gPorezGornjaGranica - s.gPorezDonjaGranica, s.gPorezStopa2);
+    p.PorezFiksno = fiksnoDonja + ProcenatNaCente(s.gPorezGornjaGranica - s.gPorezDonjaGranica, s.gPorezStopa2);
   }
-  p.promenljivo = std::max(procenatNaCente(x - p.Granica, p.StopaPoreza), Money());
+  p.promenljivo = std::max(ProcenatNaCente(x - p.Granica, p.StopaPoreza), Money());
   return p;
 }
 
