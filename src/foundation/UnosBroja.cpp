@@ -42,31 +42,64 @@ UnetBroj ProcitajUnetBroj(const QString& tekst, VrstaBroja vrsta, const QString&
   }
   const std::optional<Money> broj = FormatPrograma::procitajIznos(uneto);
   if (!broj) return odbijen(Ishod::NijeBroj, QStringLiteral("\"%1\" nije ispravan broj.").arg(uneto));
-  if (*broj > NajveciIznos() || *broj < -NajveciIznos())
-    return {Ishod::VanOpsega, std::nullopt, PorukaVanNajvecegIznosa(uneto)};
+  // Kinds with bounds of their own say those; the others say the largest
+  // amount a payroll holds.
+  const bool uzanOpseg = vrsta == VrstaBroja::Stopa || vrsta == VrstaBroja::Sati || vrsta == VrstaBroja::NedeljniSati ||
+                         vrsta == VrstaBroja::MaliCeoBroj || vrsta == VrstaBroja::MaliBrojac;
+  if (!uzanOpseg && (*broj > NajveciIznos() || *broj < -NajveciIznos())) {
+    const QString najveci = FormatPrograma::iznosSaDecimalama(NajveciIznos());
+    const QString opseg = vrsta == VrstaBroja::Broj || vrsta == VrstaBroja::CeoBroj
+                              ? QStringLiteral("od -%1 do %1").arg(najveci)
+                              : QStringLiteral("do %1").arg(najveci);
+    return odbijen(Ishod::VanOpsega,
+                   imePolja(naziv) + QStringLiteral(" prima broj %1 (upisano %2).").arg(opseg, uneto));
+  }
   switch (vrsta) {
     case VrstaBroja::Broj:
       break;
     case VrstaBroja::Iznos:
       if (broj->isNegative())
-        return odbijen(Ishod::VanOpsega, QStringLiteral("Iznos ne može biti manji od 0 (upisano %1).").arg(uneto));
+        return odbijen(Ishod::VanOpsega,
+                       imePolja(naziv) + QStringLiteral(" prima iznos od 0 do %1 (upisano %2).")
+                                             .arg(FormatPrograma::iznosSaDecimalama(NajveciIznos()), uneto));
+      break;
+    case VrstaBroja::PozitivanIznos:
+      if (broj->isNegative() || broj->isZero())
+        return odbijen(Ishod::VanOpsega,
+                       imePolja(naziv) + QStringLiteral(" prima iznos veći od 0, do %1 (upisano %2).")
+                                             .arg(FormatPrograma::iznosSaDecimalama(NajveciIznos()), uneto));
       break;
     case VrstaBroja::Stopa:
       if (broj->isNegative() || *broj > Money::fromUnits(100))
-        return odbijen(Ishod::VanOpsega,
-                       QStringLiteral("Stopa se piše u procentima, od 0 do 100 (upisano %1).").arg(uneto));
+        return odbijen(
+            Ishod::VanOpsega,
+            imePolja(naziv) + QStringLiteral(" prima stopu u procentima, od 0 do 100 (upisano %1).").arg(uneto));
       break;
     case VrstaBroja::Sati:
       if (broj->isNegative() || *broj > Money::fromUnits(kNajviseSatiMeseca))
-        return odbijen(
-            Ishod::VanOpsega,
-            QStringLiteral("Sati u mesecu mogu biti od 0 do %1 (upisano %2).").arg(kNajviseSatiMeseca).arg(uneto));
+        return odbijen(Ishod::VanOpsega, imePolja(naziv) + QStringLiteral(" prima sate u mesecu, od 0 do %1 "
+                                                                          "(upisano %2).")
+                                                               .arg(kNajviseSatiMeseca)
+                                                               .arg(uneto));
+      break;
+    case VrstaBroja::NedeljniSati:
+      if (*broj < Money::fromUnits(kNajmanjeSatiNedeljno) || *broj > Money::fromUnits(kNajviseSatiNedeljno))
+        return odbijen(Ishod::VanOpsega, imePolja(naziv) + QStringLiteral(" prima sate rada nedeljno, od %1 do %2 "
+                                                                          "(upisano %3).")
+                                                               .arg(kNajmanjeSatiNedeljno)
+                                                               .arg(kNajviseSatiNedeljno)
+                                                               .arg(uneto));
       break;
     case VrstaBroja::MaliCeoBroj:
-    case VrstaBroja::CeoBroj: {
-      // The column's type holds one more below 0 than above.
-      const std::int64_t najvise = vrsta == VrstaBroja::MaliCeoBroj ? kNajveciMaliCeoBroj : kNajveciCeoBroj;
-      const std::int64_t najmanje = -najvise - 1;
+    case VrstaBroja::CeoBroj:
+    case VrstaBroja::Brojac:
+    case VrstaBroja::MaliBrojac: {
+      // The column's type holds one more below 0 than above; a count has
+      // nothing below 0.
+      const bool mali = vrsta == VrstaBroja::MaliCeoBroj || vrsta == VrstaBroja::MaliBrojac;
+      const bool brojac = vrsta == VrstaBroja::Brojac || vrsta == VrstaBroja::MaliBrojac;
+      const std::int64_t najvise = mali ? kNajveciMaliCeoBroj : kNajveciCeoBroj;
+      const std::int64_t najmanje = brojac ? 0 : -najvise - 1;
       if (broj->rounded(0) != *broj || *broj < Money::fromUnits(najmanje) || *broj > Money::fromUnits(najvise))
         return odbijen(Ishod::VanOpsega, imePolja(naziv) + QStringLiteral(" prima ceo broj od %1 do %2 (upisano %3).")
                                                                .arg(FormatPrograma::broj(najmanje, true),
@@ -78,6 +111,10 @@ UnetBroj ProcitajUnetBroj(const QString& tekst, VrstaBroja vrsta, const QString&
 }
 
 VrstaBroja VrstaBrojaKolone(QMetaType tip, VrstaBroja vrsta) {
+  if (vrsta == VrstaBroja::Brojac) {
+    const VrstaBroja velicina = VrstaBrojaKolone(tip);
+    return velicina == VrstaBroja::MaliCeoBroj ? VrstaBroja::MaliBrojac : vrsta;
+  }
   if (vrsta != VrstaBroja::Broj) return vrsta;
   // The column's type as the program names the type of every field.
   switch (adoTip(tip)) {

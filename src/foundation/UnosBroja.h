@@ -16,12 +16,16 @@ namespace orsek {
 
 /// What a typed number stands for, which sets the values it may take.
 enum class VrstaBroja {
-  Broj,         ///< any number within NajveciIznos, either sign
-  Iznos,        ///< an amount: from 0 to NajveciIznos
-  Stopa,        ///< a rate in percent: from 0 to 100
-  Sati,         ///< hours of a month: from 0 to kNajviseSatiMeseca; an empty cell means 0
-  MaliCeoBroj,  ///< a whole number of a SMALLINT column: -32,768 to kNajveciMaliCeoBroj
-  CeoBroj,      ///< a whole number of an INTEGER column: within kNajveciCeoBroj and NajveciIznos, either sign
+  Broj,            ///< any number within NajveciIznos, either sign
+  Iznos,           ///< an amount: from 0 to NajveciIznos
+  Stopa,           ///< a rate in percent: from 0 to 100
+  Sati,            ///< hours of a month: from 0 to kNajviseSatiMeseca; an empty cell means 0
+  MaliCeoBroj,     ///< a whole number of a SMALLINT column: -32,768 to kNajveciMaliCeoBroj
+  CeoBroj,         ///< a whole number of an INTEGER column: within kNajveciCeoBroj and NajveciIznos, either sign
+  NedeljniSati,    ///< working hours of a week: from kNajmanjeSatiNedeljno to kNajviseSatiNedeljno
+  Brojac,          ///< a count, code or number of years: a whole number from 0 to kNajveciCeoBroj
+  MaliBrojac,      ///< a count of a SMALLINT column: a whole number from 0 to kNajveciMaliCeoBroj
+  PozitivanIznos,  ///< an amount that must be paid: above 0, to NajveciIznos
 };
 
 /// The largest whole numbers the columns of the two sizes hold.
@@ -30,6 +34,12 @@ inline constexpr int kNajveciCeoBroj = 2147483647;
 
 /// The most hours a month has (31 days of 24 hours).
 inline constexpr int kNajviseSatiMeseca = 744;
+
+/// The hours of a working week a contract may give: a person works at least
+/// one hour a week, and no week holds more than the full time with the
+/// overtime the law allows.
+inline constexpr int kNajmanjeSatiNedeljno = 1;
+inline constexpr int kNajviseSatiNedeljno = 60;
 
 /// The largest amount a payroll holds, either sign: 99,999,999.99. No pay
 /// comes near it, and the sums of a year of the largest company's lines stay
@@ -69,7 +79,8 @@ UnetBroj ProcitajUnetBroj(const QString& tekst, VrstaBroja vrsta, const QString&
 /// The kind of a number typed into a column of type `tip` that holds numbers
 /// of kind `vrsta`: a column of any number whose type holds whole numbers
 /// only takes those its size holds (SMALLINT, INTEGER), so that the program
-/// refuses in its words what the database would refuse in its own.
+/// refuses in its words what the database would refuse in its own; a count
+/// (Brojac) of a SMALLINT column becomes MaliBrojac.
 VrstaBroja VrstaBrojaKolone(QMetaType tip, VrstaBroja vrsta = VrstaBroja::Broj);
 
 /// The words refusing a number typed beyond NajveciIznos (`uneto` as typed).

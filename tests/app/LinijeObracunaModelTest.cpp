@@ -142,9 +142,11 @@ TEST_P(LinijeObracunaModelTest, EmptiedHoursAreZeroAndOtherEmptyOrWrongValuesAre
       {"Naknade", "",
        ProcitajUnetBroj(QString(), VrstaBroja::Broj, QStringLiteral("Naknade i ostala primanja"), Money()).poruka},
       {"GodisnjiSati", "osam", QString::fromUtf8(kGreskaTipa)},
-      {"GodisnjiSati", "-8", ProcitajUnetBroj(QStringLiteral("-8"), VrstaBroja::Sati).poruka},
-      {"PIO", "1000000000000", PorukaVanNajvecegIznosa(QStringLiteral("1000000000000"))},
-      {"PIO", "101", ProcitajUnetBroj(QStringLiteral("101"), VrstaBroja::Stopa).poruka},
+      {"GodisnjiSati", "-8",
+       ProcitajUnetBroj(QStringLiteral("-8"), VrstaBroja::Sati, QStringLiteral("Godisnji Sati")).poruka},
+      {"PIO", "1000000000000",
+       ProcitajUnetBroj(QStringLiteral("1000000000000"), VrstaBroja::Stopa, QStringLiteral("PIO %")).poruka},
+      {"PIO", "101", ProcitajUnetBroj(QStringLiteral("101"), VrstaBroja::Stopa, QStringLiteral("PIO %")).poruka},
       {"Obustave", "1'; DELETE FROM Obracun; --", QString::fromUtf8(kGreskaTipa)}};
   for (const Slucaj& s : slucajevi) {
     m_pitanja.obrisi();

@@ -20,6 +20,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "foundation/UnosBroja.h"
+
 #include <gtest/gtest.h>
 
 namespace orsek::test {
@@ -110,7 +112,8 @@ TEST_P(PutDatumaRadnika, TheCardRefusesImpossibleDatesAndAsksAboutAnOldLeavingDa
   // in the lines grid.
   m_pitanja.obrisi();
   uredi("0004", {{"Plata", "99999999999,99"}});
-  EXPECT_TRUE(m_pitanja.tekstovi().contains(PorukaVanOpsegaLinije(QStringLiteral("99999999999,99"))))
+  EXPECT_TRUE(
+      m_pitanja.tekstovi().contains(ProcitajUnetBroj(QStringLiteral("99999999999,99"), VrstaBroja::Iznos).poruka))
       << poruke().toStdString();
   EXPECT_EQ(Money::fromVariant(procitaj(baza(), QStringLiteral("SELECT Plata FROM Radnik WHERE Radnik = '0004'"))),
             Money());

@@ -21,6 +21,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "foundation/UnosBroja.h"
+
 #include <gtest/gtest.h>
 
 namespace orsek::test {
@@ -147,8 +149,10 @@ TEST_P(PutStopa, APercentageNoPayrollHasIsRefusedInTheGrid) {
     QString poruka;  ///< empty: stored
   };
   const Slucaj slucajevi[] = {
-      {"99999999999,99", PorukaVanOpsegaLinije(QStringLiteral("99999999999,99"))},
-      {"12345678901234", PorukaVanOpsegaLinije(QStringLiteral("12345678901234"))},
+      {"99999999999,99",
+       ProcitajUnetBroj(QStringLiteral("99999999999,99"), VrstaBroja::Broj, QStringLiteral("Stimulans %")).poruka},
+      {"12345678901234",
+       ProcitajUnetBroj(QStringLiteral("12345678901234"), VrstaBroja::Broj, QStringLiteral("Stimulans %")).poruka},
       // Within what a line holds, but the incentive it gives is not.
       {"99999999", PorukaNeobracunateLinije(Stope{}, QStringLiteral("0001"))},
       {"10", QString()},

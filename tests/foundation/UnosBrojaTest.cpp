@@ -50,6 +50,23 @@ TEST(UnosBroja, EachKindTakesWhatAPayrollHoldsAndRefusesTheRest) {
       {"2147483648", VrstaBroja::CeoBroj, Ishod::VanOpsega, nullptr},
       {"1000000000000", VrstaBroja::CeoBroj, Ishod::VanOpsega, nullptr},
       {"", VrstaBroja::MaliCeoBroj, Ishod::Prazan, nullptr},
+      {"40", VrstaBroja::NedeljniSati, Ishod::Upisan, "40"},
+      {"37,5", VrstaBroja::NedeljniSati, Ishod::Upisan, "37.5"},
+      {"1", VrstaBroja::NedeljniSati, Ishod::Upisan, "1"},
+      {"60", VrstaBroja::NedeljniSati, Ishod::Upisan, "60"},
+      {"0", VrstaBroja::NedeljniSati, Ishod::VanOpsega, nullptr},
+      {"-5", VrstaBroja::NedeljniSati, Ishod::VanOpsega, nullptr},
+      {"70000", VrstaBroja::NedeljniSati, Ishod::VanOpsega, nullptr},
+      {"0", VrstaBroja::Brojac, Ishod::Upisan, "0"},
+      {"70000", VrstaBroja::Brojac, Ishod::Upisan, "70000"},
+      {"-5", VrstaBroja::Brojac, Ishod::VanOpsega, nullptr},
+      {"1,5", VrstaBroja::Brojac, Ishod::VanOpsega, nullptr},
+      {"32767", VrstaBroja::MaliBrojac, Ishod::Upisan, "32767"},
+      {"70000", VrstaBroja::MaliBrojac, Ishod::VanOpsega, nullptr},
+      {"-1", VrstaBroja::MaliBrojac, Ishod::VanOpsega, nullptr},
+      {"0,01", VrstaBroja::PozitivanIznos, Ishod::Upisan, "0.01"},
+      {"0", VrstaBroja::PozitivanIznos, Ishod::VanOpsega, nullptr},
+      {"-5", VrstaBroja::PozitivanIznos, Ishod::VanOpsega, nullptr},
   };
   for (const Slucaj& s : slucajevi) {
     SCOPED_TRACE(std::string(s.tekst) + " as kind " + std::to_string(static_cast<int>(s.vrsta)));
@@ -64,9 +81,12 @@ TEST(UnosBroja, EachKindTakesWhatAPayrollHoldsAndRefusesTheRest) {
     if (s.vrednost != nullptr) {
       EXPECT_EQ(*u.vrednost, m(s.vrednost));
     }
-    // Every refusal is told in words, and says the cell keeps its value.
+    // Every refusal names the field, and says the cell keeps its value.
     if (!u.prihvacen()) {
-      EXPECT_FALSE(u.poruka.isEmpty());
+      EXPECT_TRUE(u.poruka.contains(QStringLiteral("Polje je ostalo kakvo je bilo."))) << u.poruka.toStdString();
+      if (s.ishod == Ishod::VanOpsega && QByteArray(s.tekst).size() < 12) {
+        EXPECT_TRUE(u.poruka.startsWith(QStringLiteral("Polje \"Iznos\""))) << u.poruka.toStdString();
+      }
     }
   }
 }
@@ -85,6 +105,15 @@ TEST(UnosBroja, AnEmptiedCellIsToldOnlyWhenItHeldSomething) {
   const UnetBroj prazan = ProcitajUnetBroj(QString(), VrstaBroja::Iznos, QStringLiteral("Iznos"), std::nullopt);
   EXPECT_EQ(prazan.ishod, Ishod::Isto);
   EXPECT_TRUE(prazan.poruka.isEmpty());
+}
+
+// A count takes the size of its column: a SMALLINT column's count stops at
+// what the column holds, an INTEGER column's at the larger limit.
+TEST(UnosBroja, ACountTakesItsColumnsSize) {
+  EXPECT_EQ(VrstaBrojaKolone(QMetaType(QMetaType::Short), VrstaBroja::Brojac), VrstaBroja::MaliBrojac);
+  EXPECT_EQ(VrstaBrojaKolone(QMetaType(QMetaType::Int), VrstaBroja::Brojac), VrstaBroja::Brojac);
+  EXPECT_EQ(VrstaBrojaKolone(QMetaType(QMetaType::Short)), VrstaBroja::MaliCeoBroj);
+  EXPECT_EQ(VrstaBrojaKolone(QMetaType(QMetaType::Double), VrstaBroja::Iznos), VrstaBroja::Iznos);
 }
 
 }  // namespace
