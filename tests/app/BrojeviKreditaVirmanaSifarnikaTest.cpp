@@ -9,11 +9,13 @@
 #include "GlavniProzorTestPomoc.h"
 #include "KomandeMeseca.h"
 #include "app/frmMain.h"
+#include "foundation/FormatPrograma.h"
 #include "foundation/Poruka.h"
 #include "loans/prozori/frmKrediti.h"
 #include "payments/prozori/frmVirman.h"
 #include "presentation/grid/TabelaModel.h"
 #include "presentation/grid/frmTabele.h"
+#include "support/Kucanje.h"
 #include "support/ModalWindow.h"
 #include "support/TestEnvironment.h"
 
@@ -81,7 +83,7 @@ class BrojeviKreditaVirmanaSifarnika : public KomandeMeseca<KomandeProzora> {
       EXPECT_TRUE(rs.open(baza(), upit)) << upit.toStdString();
       for (; !rs.eof(); rs.moveNext()) {
         QStringList v;
-        for (int i = 0; i < rs.fieldCount(); ++i) v << (rs.isNull(i) ? u"<null>"_s : rs.value(i).toString());
+        for (int i = 0; i < rs.fieldCount(); ++i) v << (rs.value(i).isNull() ? u"<null>"_s : rs.value(i).toString());
         t << v.join(u'|');
       }
     }
@@ -92,19 +94,7 @@ class BrojeviKreditaVirmanaSifarnika : public KomandeMeseca<KomandeProzora> {
   /// cell's text replaced) and ends the edit with `taster`; a next cell Tab
   /// opened for typing is left as it is, by Esc.
   static void otkucaj(QTableView& grid, const QModelIndex& celija, const QString& tekst, Qt::Key taster) {
-    grid.setFocus();
-    grid.scrollTo(celija);
-    grid.setCurrentIndex(celija);
-    QTest::keyClick(&grid, Qt::Key_F2);
-    QWidget* editor = QApplication::focusWidget();
-    ASSERT_TRUE(editor != nullptr && grid.viewport()->isAncestorOf(editor)) << "the cell opens for typing";
-    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-    if (tekst.isEmpty())
-      QTest::keyClick(editor, Qt::Key_Delete);
-    else
-      QTest::keyClicks(editor, tekst);
-    QTest::keyClick(editor, taster);
-    QApplication::processEvents();
+    UkucajUCeliju(grid, celija, tekst, taster);
     QWidget* dalje = QApplication::focusWidget();
     if (dalje != nullptr && grid.viewport()->isAncestorOf(dalje)) QTest::keyClick(dalje, Qt::Key_Escape);
     QApplication::processEvents();
@@ -260,11 +250,7 @@ TEST_P(BrojeviKreditaVirmanaSifarnika, AnOrdersAmountIsAboveNothingInTheGridAndI
   ASSERT_TRUE(iznos != nullptr && upis != nullptr && odustani != nullptr);
   const auto otkucajDetalj = [&](const QString& tekst, Qt::Key taster) {
     iznos->setFocus();
-    QTest::keyClick(iznos, Qt::Key_A, Qt::ControlModifier);
-    if (tekst.isEmpty())
-      QTest::keyClick(iznos, Qt::Key_Delete);
-    else
-      QTest::keyClicks(iznos, tekst);
+    ZameniTekst(iznos, tekst);
     QTest::keyClick(iznos, taster);
     QTest::mouseClick(taster == Qt::Key_Escape ? odustani : upis, Qt::LeftButton);
   };
