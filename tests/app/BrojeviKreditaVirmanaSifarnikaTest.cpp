@@ -66,9 +66,11 @@ class BrojeviKreditaVirmanaSifarnika : public KomandeMeseca<KomandeProzora> {
     KomandeMeseca<KomandeProzora>::TearDown();
   }
 
-  /// Two employees and a run of May 2024, made by the program's commands.
-  frmMain& firmaSaObracunom() {
+  /// Two employees and a run of May 2024, made by the program's commands;
+  /// with `racuni`, the accounts the orders pay into.
+  frmMain& firmaSaObracunom(bool racuni = false) {
     radnici(2);
+    if (racuni) racuniZaVirmane();
     frmMain& f = prozorMeseca();
     noviObracun(f, QDate(2024, 5, 31));
     m_pitanja.obrisi();
@@ -156,10 +158,11 @@ TEST_P(BrojeviKreditaVirmanaSifarnika, TheLoansAndTheirInstalmentsHoldNothingAPa
     QTableView& krediti = *w.grdKrediti();
     ASSERT_EQ(krediti.model()->rowCount(), 1) << "only the new-row line";
     const auto novi = [&](int kolona) { return krediti.model()->index(0, kolona); };
-    otkucaj(krediti, novi(frmKrediti::Radnik), u"0001"_s, Qt::Key_Return);
-    otkucaj(krediti, novi(frmKrediti::Iznos), u"1000"_s, Qt::Key_Return);
-    otkucaj(krediti, novi(frmKrediti::BrojRata), u"4"_s, Qt::Key_Return);
-    // Enter on the grid writes the loan; its plan follows.
+    // Tab goes on within the new loan; Enter on the grid writes it, and its
+    // plan follows.
+    otkucaj(krediti, novi(frmKrediti::Radnik), u"0001"_s, Qt::Key_Tab);
+    otkucaj(krediti, novi(frmKrediti::Iznos), u"1000"_s, Qt::Key_Tab);
+    otkucaj(krediti, novi(frmKrediti::BrojRata), u"4"_s, Qt::Key_Tab);
     krediti.setFocus();
     QTest::keyClick(&krediti, Qt::Key_Return);
     QTest::qWait(20);
@@ -214,8 +217,7 @@ TEST_P(BrojeviKreditaVirmanaSifarnika, TheLoansAndTheirInstalmentsHoldNothingAPa
 // The run's orders made by "&2. Virmani" and shown again: an order's amount,
 // in the grid and in the detail, is above 0 and within what a payroll holds.
 TEST_P(BrojeviKreditaVirmanaSifarnika, AnOrdersAmountIsAboveNothingInTheGridAndInTheDetail) {
-  frmMain& f = firmaSaObracunom();
-  racuniZaVirmane();
+  frmMain& f = firmaSaObracunom(true);
   virmani(vbNo);
   ASSERT_GT(procitaj(baza(), u"SELECT COUNT(*) FROM Virman WHERE Iznos > 0"_s).toInt(), 0)
       << m_pitanja.tekstovi().join(u'\n').toStdString();

@@ -90,6 +90,8 @@ class KreditDelegat : public QStyledItemDelegate {
 
 // The instalment grid's cells: a payment typed into an unpaid instalment
 // starts from the instalment's amount and today's date.
+constexpr const char* kUplataZapoceta = "orsekUplataZapoceta";
+
 class RateDelegat : public QStyledItemDelegate {
  public:
   explicit RateDelegat(frmKrediti& prozor) : QStyledItemDelegate(&prozor), m_prozor(prozor) {}
@@ -100,7 +102,12 @@ class RateDelegat : public QStyledItemDelegate {
     // An instalment of no amount gives nothing to start from: writing its
     // zero would only bring the editor back here, again and again.
     const Money iznos = Money::fromVariant(model->vrednost(red, frmKrediti::RIznos)).value_or(Money());
-    if (index.column() == frmKrediti::RUplata && red != model->redNovog() && !iznos.isZero() &&
+    // Only as the editor opens: the grid gives an open editor its cell
+    // again once the cell is written, and a payment of 0 typed is not to
+    // become the instalment's amount then.
+    const bool otvara = !editor->property(kUplataZapoceta).isValid();
+    editor->setProperty(kUplataZapoceta, true);
+    if (otvara && index.column() == frmKrediti::RUplata && red != model->redNovog() && !iznos.isZero() &&
         Money::fromVariant(model->vrednost(red, frmKrediti::RUplata)).value_or(Money()).isZero()) {
       model->setData(model->index(red, frmKrediti::RUplata), model->vrednost(red, frmKrediti::RIznos));
       model->setData(model->index(red, frmKrediti::RDatumUplate), QDate::currentDate());
