@@ -1,6 +1,7 @@
 #include "loans/ListaKredita.h"
 
 #include "foundation/Connection.h"
+#include "foundation/PorukaNeuspeha.h"
 #include "foundation/Recordset.h"
 
 #include <QVariantList>
@@ -47,9 +48,13 @@ QString ProveriKreditRate(Connection& konekcija, const QVariant& kredit, const Q
   const std::optional<QVariant> ima =
       konekcija.scalar(QStringLiteral("SELECT COUNT(*) FROM Kredit WHERE Kredit = ?"), {kredit});
   const QString broj = kredit.toString();
-  if (!ima)
+  if (!ima) {
+    // The cause outside the program (a lost server, a busy file) in its words.
+    const QString zasto = PorukaSpoljnogNeuspeha(konekcija);
     return QStringLiteral("Polje \"%1\": kredit broj %2 nije moguće pronaći. Polje je ostalo kakvo je bilo.")
-        .arg(naziv, broj);
+               .arg(naziv, broj) +
+           (zasto.isEmpty() ? QString() : u'\n' + zasto);
+  }
   if (ima->toInt() > 0) return {};
   return QStringLiteral(
              "Polje \"%1\" prima broj postojećeg kredita; kredit broj %2 ne postoji. Polje je ostalo "
