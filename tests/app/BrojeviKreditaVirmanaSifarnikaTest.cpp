@@ -77,6 +77,21 @@ class BrojeviKreditaVirmanaSifarnika : public KomandeMeseca<KomandeProzora> {
     return f;
   }
 
+  /// The modal window `natpis` opens from the menu, active, given to `rad`
+  /// and closed after it.
+  template <class Prozor>
+  void uProzoru(const char* natpis, const std::function<void(Prozor&)>& rad) {
+    bool prikazan = false;
+    whenModalShown<Prozor>([&](Prozor& w) {
+      prikazan = true;
+      aktiviraj(w);
+      rad(w);
+      if (w.isVisible()) w.close();
+    });
+    komanda(natpis);
+    ASSERT_TRUE(prikazan) << natpis;
+  }
+
   /// The rows of the tables as text, to compare before and after.
   QString stanje(const QStringList& upiti) {
     QStringList t;
@@ -151,10 +166,7 @@ const QStringList kKrediti = {
 // instalment of a loan that does not exist, and no database error.
 TEST_P(BrojeviKreditaVirmanaSifarnika, TheLoansAndTheirInstalmentsHoldNothingAPayrollCannotHold) {
   firmaSaObracunom();
-  bool prikazan = false;
-  whenModalShown<frmKrediti>([&](frmKrediti& w) {
-    prikazan = true;
-    aktiviraj(w);
+  uProzoru<frmKrediti>("&7. Krediti", [&](frmKrediti& w) {
     QTableView& krediti = *w.grdKrediti();
     ASSERT_EQ(krediti.model()->rowCount(), 1) << "only the new-row line";
     const auto novi = [&](int kolona) { return krediti.model()->index(0, kolona); };
@@ -202,10 +214,7 @@ TEST_P(BrojeviKreditaVirmanaSifarnika, TheLoansAndTheirInstalmentsHoldNothingAPa
     EXPECT_EQ(m_pitanja.tekstovi()[0],
               u"Polje \"Kredit\" prima broj postojećeg kredita; kredit broj 77 ne postoji. "
               u"Polje je ostalo kakvo je bilo."_s);
-    w.close();
   });
-  komanda("&7. Krediti");
-  ASSERT_TRUE(prikazan);
   // The walk left the loan as the journey made it.
   EXPECT_EQ(iznos(u"SELECT Iznos FROM Kredit"_s), Money::fromUnits(1000));
   EXPECT_EQ(procitaj(baza(), u"SELECT BrojRata FROM Kredit"_s).toInt(), 4);
@@ -298,10 +307,7 @@ TEST_P(BrojeviKreditaVirmanaSifarnika, TheCreditorsTableStaysOpenAndWritesNothin
   firmaSaObracunom();
   const auto baza = [this] { return stanje({u"SELECT * FROM Kreditor ORDER BY Kreditor"_s}); };
   const QString pre = baza();
-  bool prikazan = false;
-  whenModalShown<frmTabele>([&](frmTabele& w) {
-    prikazan = true;
-    aktiviraj(w);
+  uProzoru<frmTabele>("&Kreditori", [&](frmTabele& w) {
     QTableView& grid = *w.grid();
     ASSERT_EQ(grid.model()->rowCount(), 2) << "the first creditor and the new-row line";
     const auto kolona = [&](const char* polje) {
@@ -333,10 +339,8 @@ TEST_P(BrojeviKreditaVirmanaSifarnika, TheCreditorsTableStaysOpenAndWritesNothin
     grid.setFocus();
     QTest::keyClick(&grid, Qt::Key_Escape);
     EXPECT_TRUE(m_pitanja.tekstovi().isEmpty()) << m_pitanja.tekstovi().join(u'\n').toStdString();
-    if (w.isVisible()) w.reject();
+    EXPECT_FALSE(w.isVisible()) << "Esc on the grid closes the window";
   });
-  komanda("&Kreditori");
-  ASSERT_TRUE(prikazan);
   EXPECT_EQ(baza(), pre);
 }
 
