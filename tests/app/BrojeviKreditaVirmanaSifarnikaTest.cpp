@@ -344,6 +344,41 @@ TEST_P(BrojeviKreditaVirmanaSifarnika, TheCreditorsTableStaysOpenAndWritesNothin
   EXPECT_EQ(baza(), pre);
 }
 
+// Every number of the code tables with a row, walked: a coefficient, a
+// count and an amount hold nothing below 0, a rate nothing over 100.
+TEST_P(BrojeviKreditaVirmanaSifarnika, EveryNumberOfTheCodeTablesHoldsWhatAPayrollHolds) {
+  // The blank company has its first work places; a grade is added.
+  izvrsi(u"INSERT INTO Koef (Grupa, koefic, brrad, izn) VALUES ('I', 2, 3, 100)"_s);
+  firmaSaObracunom();
+  const struct {
+    const char* komanda;
+    const char* tabela;
+    std::vector<std::pair<const char*, const char*>> polja;  // field, caption
+  } sifarnici[] = {
+      {"&2. Radna mesta", "RadnaMesta", {{"koef_zak", "Koeficijent grupe"}}},
+      {"&6. Koeficijenti po strukama",
+       "Koef",
+       {{"koefic", "Koeficijent"}, {"brrad", "Broj radnika"}, {"izn", "Iznos"}}},
+      {"&Kreditori", "Kreditor", {{"Stopa", "Stopa"}}},
+  };
+  for (const auto& sifarnik : sifarnici) {
+    SCOPED_TRACE(sifarnik.tabela);
+    const QString upit = u"SELECT * FROM "_s + QLatin1String(sifarnik.tabela);
+    uProzoru<frmTabele>(sifarnik.komanda, [&](frmTabele& w) {
+      for (const auto& [polje, naslov] : sifarnik.polja) {
+        int kolona = -1;
+        for (int c = 0; c < w.model()->columnCount(); ++c)
+          if (w.model()->polje(c).compare(QLatin1String(polje), Qt::CaseInsensitive) == 0) kolona = c;
+        ASSERT_GE(kolona, 0) << polje;
+        // A rate takes 0, not 70,000; the others take both.
+        const QStringList prima = qstrcmp(polje, "Stopa") == 0 ? QStringList{u"0"_s} : QStringList{u"0"_s, u"70000"_s};
+        obidji(w, {w.grid(), kolona, QString::fromUtf8(naslov), prima}, [&] { return stanje({upit}); });
+        if (HasFatalFailure()) return;
+      }
+    });
+  }
+}
+
 ORSEK_ON_EVERY_DATABASE(BrojeviKreditaVirmanaSifarnika);
 
 }  // namespace
