@@ -79,13 +79,14 @@ bool RedoviOsnovaIsplate(Connection& k, int osnov) {
   Recordset sifre;
   if (!sifre.open(k, QStringLiteral("SELECT DISTINCT Doprinos FROM Doprinosi WHERE Opstina < '100' ORDER BY Doprinos")))
     return false;
-  const QString kopija = QStringLiteral(
-      "INSERT INTO Doprinosi (Opstina, Doprinos, Stopa, Osnovica, bOsnovica, Iznos, Obracunato, Isplaceno, "
-      "ziro_rac, VOP, k2, k4) "
-      "SELECT ?, d.Doprinos, COALESCE(?, d.Stopa), d.Osnovica, 0, 0, d.Obracunato, d.Isplaceno, d.ziro_rac, "
-      "d.VOP, d.k2, d.k4 FROM Doprinosi d WHERE " +
+  const QString kopija =
+      QStringLiteral(
+          "INSERT INTO Doprinosi (Opstina, Doprinos, Stopa, Osnovica, bOsnovica, Iznos, Obracunato, "
+          "Isplaceno, ziro_rac, VOP, k2, k4) "
+          "SELECT ?, d.Doprinos, COALESCE(?, d.Stopa), d.Osnovica, 0, 0, d.Obracunato, d.Isplaceno, "
+          "d.ziro_rac, d.VOP, d.k2, d.k4 FROM Doprinosi d WHERE ") +
       RedKojiGrupaKopiraSql(QStringLiteral("d"), QStringLiteral("?")) +
-      " AND NOT EXISTS (SELECT 1 FROM Doprinosi g WHERE g.Opstina = ? AND g.Doprinos = ?)");
+      QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM Doprinosi g WHERE g.Opstina = ? AND g.Doprinos = ?)");
   for (; !sifre.eof(); sifre.moveNext()) {
     const QString doprinos = sifre.text(u"Doprinos");
     if (!SifraUGrupiOsnova(doprinos, osnov)) continue;

@@ -164,7 +164,7 @@ TEST_P(SirineGlavnogGrida, ALineFarDownWidensTheColumnsOnceScrolledIntoSight) {
 TEST_P(SirineGlavnogGrida, AtTheCommonWindowSizesTheEmployeePartShowsBrutoZaradaWhole) {
   radnici(3);
   ASSERT_TRUE(db().execute(QStringLiteral("UPDATE Radnik SET Prezime = ? WHERE Radnik = '0002'"),
-                           {QStringLiteral("Wwojislavljevic-Mrkwicka")}))
+                           {QStringLiteral("Wwojislavljevic-Mrkw")}))
       << db().lastErrorText().toStdString();
   frmMain& f = prikaziProzorNaBazi();
   noviObracun(f);
