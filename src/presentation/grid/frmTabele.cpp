@@ -94,7 +94,7 @@ frmTabele::frmTabele(QWidget* parent, PitanjaKorisniku& pitanja) : QDialog(paren
   resize(528, 347);
 
   auto* traka = new QHBoxLayout;
-  m_label1 = new QLabel(QStringLiteral("Trazi"), this);
+  m_label1 = new QLabel(NatpisTrazenja({}), this);
   m_text1 = new QLineEdit(this);
   m_text1->setObjectName(QStringLiteral("Text1"));
   m_text1->setToolTip(QStringLiteral("Traženje radnika po prezimenu"));
@@ -122,6 +122,7 @@ frmTabele::frmTabele(QWidget* parent, PitanjaKorisniku& pitanja) : QDialog(paren
   connect(m_cmdNovi, &QPushButton::clicked, this, &frmTabele::noviRed);
   connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this, &frmTabele::postaviKolonuTrazenja);
   UpisujNoviRedNaIzlasku(m_grid, m_proxy, m_model);
+  GridRasiriZaUnetim(*m_grid);
 }
 
 frmTabele::~frmTabele() {
@@ -188,7 +189,7 @@ void frmTabele::Prikaz(const QString& pTabela, const QString& pNaslov) {
 void frmTabele::postaviKolonuTrazenja(int kolona) {
   if (kolona < 0 || kolona >= m_model->columnCount()) return;
   m_kolonaTrazenja = m_model->polje(kolona);
-  m_label1->setText(QStringLiteral("Trazi ") + m_proxy->headerData(kolona, Qt::Horizontal).toString());
+  m_label1->setText(NatpisTrazenja(m_proxy->headerData(kolona, Qt::Horizontal).toString()));
 }
 
 void frmTabele::trazi(const QString& tekst) {
