@@ -6,15 +6,19 @@
 #include "GlavniProzorTestPomoc.h"
 #include "KomandeMeseca.h"
 #include "app/ZivotniTokObracuna.h"
+#include "calculation/UcitajStope.h"
 #include "masterdata/prozori/frmDopr.h"
 #include "presentation/grid/TabelaModel.h"
 
 #include <QAbstractProxyModel>
 #include <QApplication>
+#include <QLineEdit>
 #include <QTableView>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace orsek::test {
 namespace {
@@ -42,17 +46,19 @@ class StopeIzBaze : public KomandeMeseca<KomandeProzora> {
         celija = grid.model()->index(r, kolona("Stopa"));
     }
     ASSERT_TRUE(celija.isValid()) << opstina << '/' << doprinos;
-    dopr.activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(&dopr));
     grid.scrollTo(celija);
     grid.setCurrentIndex(celija);
-    grid.setFocus();
     QTest::keyClick(&grid, Qt::Key_F2);
-    QWidget* editor = QApplication::focusWidget();
-    ASSERT_TRUE(editor != nullptr && grid.isAncestorOf(editor)) << opstina << '/' << doprinos;
-    upisi(editor, QString::fromLatin1(stopa));
+    // The cell's editor, whichever window the desktop has active.
+    const QList<QLineEdit*> editori = grid.viewport()->findChildren<QLineEdit*>();
+    const auto otvoren = std::find_if(editori.begin(), editori.end(), [](QLineEdit* e) { return e->isVisible(); });
+    ASSERT_NE(otvoren, editori.end()) << opstina << '/' << doprinos;
+    QLineEdit* editor = *otvoren;
+    editor->selectAll();
+    QTest::keyClicks(editor, QString::fromLatin1(stopa));
     QTest::keyClick(editor, Qt::Key_Return);
-    QCoreApplication::processEvents();
+    // The closed editor goes, so that the next cell's is the only one.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
 
   Money stopa(const char* doprinos) {
@@ -90,7 +96,7 @@ class StopeIzBaze : public KomandeMeseca<KomandeProzora> {
   void setUpZarade() {
     radnici(2);
     // A pay above the tax-free part, so that the report carries a tax.
-    izvrsi(QStringLiteral("UPDATE Radnik SET Koeficijent = 3.2"));
+    izvrsi(QStringLiteral("UPDATE Radnik SET Koeficijent = 10"));
   }
 };
 
@@ -106,20 +112,19 @@ TEST_P(StopeIzBaze, ARateSavedInTheOpenContributionsWindowIsTheNextRunsAndItsClo
 
   noviObracun(f, QDate(2025, 3, 10));
   linijePoStopi(1, Money::fromUnits(10));
-  zakljuci(f);
-  prirezIzvestaja(1, Money::fromUnits(13));
 
+  // Saved beside the open run: its close fills the report by the surtax
+  // stored now, and the next run is made by the pension rate stored now.
   upisiStopu(*dopr, "003", "101", "12");
   upisiStopu(*dopr, "003", "507", "15");
-  ASSERT_EQ(stopa("101"), Money::fromUnits(12));
+  ASSERT_EQ(stopa("101"), Money::fromUnits(12)) << m_pitanja.tekstovi().join(u'\n').toStdString();
   ASSERT_EQ(stopa("507"), Money::fromUnits(15));
   ASSERT_TRUE(dopr->isVisible()) << "the window is still open";
 
-  f.activateWindow();
+  zakljuci(f);
+  prirezIzvestaja(1, Money::fromUnits(15));
   noviObracun(f, QDate(2025, 4, 10));
   linijePoStopi(2, Money::fromUnits(12));
-  zakljuci(f);
-  prirezIzvestaja(2, Money::fromUnits(15));
   EXPECT_FALSE(m_pitanja.tekstovi().contains(kStopeNisuUcitane));
   dopr->close();
 }
@@ -139,12 +144,14 @@ TEST_P(StopeIzBaze, ARateChangedByAnotherWorkstationIsTheNextCommandsRate) {
                           "UPDATE Doprinosi SET Stopa = 15 WHERE Opstina = '003' AND Doprinos = '507'"})
     ASSERT_TRUE(drugi.execute(QString::fromLatin1(sql))) << sql << ": " << drugi.lastErrorText().toStdString();
   ASSERT_TRUE(drugi.execute(QStringLiteral("UPDATE Radnik SET DatumZaposlenja = ? WHERE Radnik = '0001'"),
-                            {QDate(2025, 3, 15)}));
+                            {QDate(2025, 2, 15)}));
 
   // The close makes 0001's line again, by its card and the rates stored now;
   // 0002's line stays as it was made.
   m_pitanja.odgovoriNa(QString::fromUtf8(kPitanjeLinijeVanKartice).section(u':', 0, 0), vbYes);
   zakljuci(f);
+  EXPECT_TRUE(m_pitanja.tekstovi().join(u'\n').contains(QStringLiteral("ponovo naprave")))
+      << m_pitanja.tekstovi().join(u'\n').toStdString();
   EXPECT_EQ(linija("PIO", 1, "0001"), Money::fromUnits(12));
   EXPECT_EQ(linija("PioIznos", 1, "0001"), linija("Bruto", 1, "0001").percent(Money::fromUnits(12)).rounded(2));
   EXPECT_EQ(linija("PIO", 1, "0002"), Money::fromUnits(10));
