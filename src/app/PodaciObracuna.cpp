@@ -537,9 +537,9 @@ bool PodaciObracuna::PromeniKrizniPorez() {
        !k.execute(QStringLiteral("UPDATE IOPPDOsnov SET Porez = 0.00 WHERE OsnovID = 82"))) ||
       !transakcija.commit())
     return false;
+  // The changed scale row gives the rates another stamp: the next command
+  // makes its set from it.
   pitanja.pitaj(QStringLiteral("Krizno Porez je promenjen na % 0"), vbOKOnly + vbInformation, QString(), QString());
-  // The rates are made again from the changed rows.
-  m_okruzenje.stope.ponisti();
   return true;
 }
 

@@ -202,9 +202,6 @@ void frmMain::napraviKomande() {
       // A hint left by an earlier command does not stay beside this one's outcome.
       status(QString());
       k.akcija(*this);
-      // A master-data window may have saved rates: the next command makes
-      // its year's set from the rows as they now stand.
-      if (k.meni != nullptr && qstrcmp(k.meni, "&Maticni podaci") == 0) m_stope.ponisti();
       javiGreskePodesavanja();
     };
     if (k.meni != nullptr) {

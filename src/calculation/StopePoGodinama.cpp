@@ -1,28 +1,57 @@
 #include "calculation/StopePoGodinama.h"
 
+#include "calculation/Podesavanja.h"
 #include "calculation/UcitajStope.h"
 
 namespace orsek {
 namespace {
 
 // Within 2024 the October change makes the months from October a year of
-// their own: their load may offer it, the earlier months' never does.
+// their own: their load may offer it, the earlier months' never does. A
+// 2024 without a month is neither: its load does not complete.
 QString kljuc(const TekuciObracun& obracun) {
   const QString godina = GodinaStopa(obracun);
   if (godina != QLatin1String("2024")) return godina;
-  return obracun.gTekuciMesec.trimmed().toInt() >= 10 ? QStringLiteral("2024/10") : godina;
+  bool broj = false;
+  const int mesec = obracun.gTekuciMesec.trimmed().toInt(&broj);
+  if (!broj) return godina + u'/' + obracun.gTekuciMesec;
+  return mesec >= 10 ? QStringLiteral("2024/10") : godina;
+}
+
+// What a set is made from besides its run: the stored rate rows and the one
+// option the factors depend on.
+std::optional<QString> otisak(Connection& konekcija, const Podesavanja& podesavanja) {
+  std::optional<QString> redovi = OtisakStopa(konekcija);
+  if (!redovi) return std::nullopt;
+  return podesavanja.gOsnovicaBrutoKrizni.toPlainText(4) + u'#' + *redovi;
 }
 
 }  // namespace
 
+bool StopePoGodinama::vaze(const std::optional<QString>& otisak) const {
+  return otisak && *otisak == m_otisak;
+}
+
 std::shared_ptr<const Stope> StopePoGodinama::zaObracun(Connection& konekcija, const TekuciObracun& obracun,
                                                         const Podesavanja& podesavanja, PitanjaKorisniku& pitanja) {
   const QString godina = kljuc(obracun);
+  // Read before the load: rows changed while it runs give another stamp at
+  // the next ask, never a set kept under the new one.
+  const std::optional<QString> sada = otisak(konekcija, podesavanja);
+  if (!vaze(sada)) m_godine.clear();
   if (const auto nadjen = m_godine.find(godina); nadjen != m_godine.end()) return nadjen->second;
   bool promenjena = false;
   auto stope = std::make_shared<const Stope>(UcitajStope(obracun, podesavanja, konekcija, pitanja, &promenjena));
-  if (promenjena) m_godine.clear();
-  if (!stope->nepotpune) m_godine.emplace(godina, stope);
+  // A load that changed the stored rates keeps nothing: the rows it read the
+  // stamp of are no longer those stored.
+  if (promenjena) {
+    m_godine.clear();
+    return stope;
+  }
+  if (sada && !stope->nepotpune) {
+    m_otisak = *sada;
+    m_godine.emplace(godina, stope);
+  }
   return stope;
 }
 

@@ -107,11 +107,14 @@ bool ucitajPrirez(Connection& konekcija, std::vector<RedStope>& redovi, Stope& s
   return true;
 }
 
+// The row of the tax scale a load reads: the first the table gives.
+constexpr auto kSkala =
+    "SELECT Oslobodjen, DonjaGranica, GornjaGranica, Stopa1, Stopa2, Stopa3 FROM PorezGodisnji LIMIT 1";
+
 // The tax scale of the first row of PorezGodisnji: yearly amounts until 2021,
 // monthly from 2022; the monthly amounts are rounded to cents.
 bool ucitajSkalu(Connection& konekcija, Stope& s, int godina) {
-  Statement skala(konekcija, QStringLiteral("SELECT Oslobodjen, DonjaGranica, GornjaGranica, Stopa1, Stopa2, Stopa3 "
-                                            "FROM PorezGodisnji LIMIT 1"));
+  Statement skala(konekcija, QString::fromLatin1(kSkala));
   if (!skala.execute({}) || !skala.next()) return false;
   Money* const iznosi[] = {&s.gPorezOslobodjen, &s.gPorezDonjaGranica, &s.gPorezGornjaGranica};
   int kolona = 0;
@@ -249,6 +252,27 @@ Stope UcitajStope(const TekuciObracun& obracun, const Podesavanja& podesavanja, 
     pitanja.pitaj(kStopeNisuUcitane, vbOKOnly, QString(), QString());
   }
   return stope;
+}
+
+std::optional<QString> OtisakStopa(Connection& konekcija) {
+  QString otisak;
+  // Each value as the database gives it, an empty one marked apart from any
+  // text it could hold.
+  const auto dodaj = [&otisak](const QVariant& v) {
+    otisak += v.isNull() ? QStringLiteral("\u2205") : v.toString();
+    otisak += u'|';
+  };
+  for (const auto& [sql, kolone] : {std::pair{kStopeDoprinosa, 3}, std::pair{kSkala, 6}}) {
+    Statement s(konekcija, QString::fromLatin1(sql));
+    if (!s.execute({})) return std::nullopt;
+    while (s.next()) {
+      for (int i = 0; i < kolone; ++i) dodaj(s.value(i));
+      otisak += u'\n';
+    }
+    if (s.failed()) return std::nullopt;
+    otisak += u'#';
+  }
+  return otisak;
 }
 
 bool StopePoslodavcaZaOpstinu(Connection& konekcija, const QString& pOpstina, StopePoslodavca& stope) {

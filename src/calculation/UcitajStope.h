@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace orsek {
 
 class Connection;
@@ -42,6 +44,12 @@ QString GodinaStopa(const TekuciObracun& obracun);
 /// it.
 Stope UcitajStope(const TekuciObracun& obracun, const Podesavanja& podesavanja, Connection& konekcija,
                   PitanjaKorisniku& pitanja, bool* promenilaBazu = nullptr);
+
+/// The stored rows UcitajStope makes a set from, as one text: the rates of
+/// Doprinosi it reads and the first row of PorezGodisnji, as they come. Equal
+/// stamps mean that a load for the same run and options would make the same
+/// set again. nullopt when the rows cannot be read.
+std::optional<QString> OtisakStopa(Connection& konekcija);
 
 /// Reads the employer rates (codes 201, 202 and 203) of one municipality or
 /// special group of Doprinosi into `stope`; a code without a row leaves its

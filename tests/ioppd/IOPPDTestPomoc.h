@@ -96,12 +96,14 @@ class IOPPDBaza : public PraznaKompanijaTest {
     return rs;
   }
 
-  /// The window's rates of every year: the test's own set.
-  StopeGodine stopeGodine() {
-    return [this](const TekuciObracun&) { return std::make_shared<const Stope>(m_stope); };
+  /// The window's rates as the program hands them: the set loaded for each
+  /// month from the company's stored rows.
+  StopeGodine ucitaneStope() {
+    return [this](const TekuciObracun& o) { return m_godine.zaObracun(db(), o, m_podesavanja, m_pitanja); };
   }
 
   Stope m_stope;
+  StopePoGodinama m_godine;
   Podesavanja m_podesavanja;
   TekuciObracun m_tekuci;
   using Vrsta = Izreceno::Vrsta;

@@ -3,6 +3,7 @@
 // the file for sending.
 #include "../presentation/report/IzvestajTestPomoc.h"
 #include "IOPPDTestPomoc.h"
+#include "calculation/UcitajStope.h"
 #include "foundation/Globals.h"
 #include "foundation/Paths.h"
 #include "foundation/Settings.h"
@@ -56,7 +57,7 @@ class frmIOPDTest : public IOPPDBaza {
 
   std::unique_ptr<frmIOPD> prozor(const char* godina = "2024", const char* mesec = "03", int obracunGlavni = 0) {
     auto w = std::make_unique<frmIOPD>(
-        KontekstIOPPD{db(), stopeGodine(), m_podesavanja, m_tekuci, m_pitanja, obracunGlavni});
+        KontekstIOPPD{db(), ucitaneStope(), m_podesavanja, m_tekuci, m_pitanja, obracunGlavni});
     w->txtGodina()->setText(QString::fromLatin1(godina));
     w->txtMesec()->setText(QString::fromLatin1(mesec));
     EXPECT_TRUE(w->OtvoriIOPPD());
@@ -172,6 +173,75 @@ TEST_P(frmIOPDTest, ATypedGrossOrNetRecalculatesTheRow) {
   Recordset s = red("0012", 2);
   EXPECT_EQ(s.money(u"Bruto"), m("1000"));
   EXPECT_EQ(s.money(u"Neto"), neto);
+}
+
+// A pay of 1000 in the months around the October 2024 change: the row the
+// fill makes of the run's line, the row typed by hand and the row "Dodaj"
+// adds for a recipient of the same basis carry the same amounts, each worked
+// by the rates of its own month, and nothing is said about the rates.
+TEST_P(frmIOPDTest, AHandRowAndDodajGiveTheRowsTheFillGivesForTheSamePay) {
+  radnik("0030", 9);
+  izvrsi(QStringLiteral("UPDATE Radnik SET Plata = ? WHERE Radnik = '0030'"), {m("1000").toSqlValue()});
+  // The amounts of each basis's row, and whose they are.
+  const auto iznosi = [this](const char* radnik, int osnov, const char* mesec) {
+    Recordset rs;
+    EXPECT_TRUE(rs.open(db(),
+                        QStringLiteral("SELECT Bruto, Porez, PorezObr, Prirez, PIO, Zdravstvo, Nezaposleni, Neto "
+                                       "FROM IOPPD WHERE Radnik = ? AND OsnovID = ? AND Mjesec = ?"),
+                        {QString::fromLatin1(radnik), osnov, QString::fromLatin1(mesec)}));
+    QStringList t;
+    for (; !rs.eof(); rs.moveNext())
+      for (int i = 0; i < rs.fieldCount(); ++i) t << rs.fieldName(i) + u'=' + rs.money(rs.fieldName(i)).toPlainText(2);
+    return t.join(u'|');
+  };
+  struct Slucaj {
+    int godina;
+    const char* mesec;
+  };
+  int broj = 1;
+  for (const Slucaj& s : {Slucaj{2024, "10"}, Slucaj{2024, "12"}, Slucaj{2025, "03"}}) {
+    const QByteArray godina = QByteArray::number(s.godina);
+    SCOPED_TRACE(godina.toStdString() + "/" + s.mesec);
+    ++broj;
+    obracun(broj, s.godina, QByteArray(s.mesec).toInt());
+    linija(broj, "0012",
+           {{"Fond", "176"},
+            {"Bruto", "1000"},
+            {"Porez", "27"},
+            {"PioIznos", "100"},
+            {"NezaposleniIznos", "5"},
+            {"Nezaposleni_posl_izn", "5"},
+            {"Neto", "868"}});
+    m_tekuci.gTekucaGodina = QString::fromLatin1(godina);
+    m_tekuci.gTekuciMesec = QString::fromLatin1(s.mesec);
+    m_tekuci.gTekuciBroj = broj;
+    m_pitanja.zaboravi();
+    auto w = prozor(godina.constData(), s.mesec, broj);
+    QTest::mouseClick(w->dugme(QStringLiteral("cmdPopuni")), Qt::LeftButton);
+    const QString popunjen = iznosi("0012", 1, s.mesec), popunjen97 = iznosi("0012", 97, s.mesec);
+    ASSERT_FALSE(popunjen.isEmpty());
+    ASSERT_FALSE(popunjen97.isEmpty()) << "a tax of the scale goes to the basis-97 row";
+
+    // The same pay typed by hand, in place of the fill's rows.
+    izvrsi(QStringLiteral("DELETE FROM IOPPD WHERE Radnik = '0012' AND Mjesec = ?"), {QString::fromLatin1(s.mesec)});
+    ASSERT_TRUE(w->OtvoriIOPPD());
+    w->chkIzmene_Click(true);
+    ModelRedovaPristup g(*w);
+    const int novi = g.model.redNovog();
+    ASSERT_TRUE(g.postavi(novi, "Radnik", QStringLiteral("12")));
+    ASSERT_TRUE(g.postavi(novi, "OsnovID", 1));
+    ASSERT_TRUE(g.postavi(novi, "Bruto", QStringLiteral("1000")));
+    QTest::qWait(20);
+    EXPECT_EQ(iznosi("0012", 1, s.mesec), popunjen);
+    EXPECT_EQ(iznosi("0012", 97, s.mesec), popunjen97);
+
+    // A recipient whose status gives the same basis, added by "Dodaj".
+    QTest::mouseClick(w->dugme(QStringLiteral("cmdDodaj")), Qt::LeftButton);
+    EXPECT_EQ(iznosi("0030", 1, s.mesec), popunjen);
+    EXPECT_EQ(iznosi("0030", 97, s.mesec), popunjen97);
+
+    EXPECT_FALSE(m_pitanja.tekstovi().contains(kStopeNisuUcitane)) << m_pitanja.tekstovi().join(u'|').toStdString();
+  }
 }
 
 TEST_P(frmIOPDTest, TheWholeMonthIsThePeriodOfAHandRowInAnEmptyMonth) {
@@ -295,7 +365,7 @@ TEST_P(frmIOPDTest, AClosedRunBlocksTheFillAndTheAddedRows) {
   radnik("0020", 5);
   izvrsi(QStringLiteral("INSERT INTO IOPPDOsnov (OsnovID, Opis) VALUES (4, 'Penzioneri')"));
   redObracuna("0012", 1, QDate(2024, 3, 1), QDate(2024, 3, 31), "999");
-  frmIOPD w(KontekstIOPPD{db(), stopeGodine(), m_podesavanja, m_tekuci, m_pitanja, 1});
+  frmIOPD w(KontekstIOPPD{db(), ucitaneStope(), m_podesavanja, m_tekuci, m_pitanja, 1});
   whenModalShown<frmIOPD>([&](frmIOPD& p) {
     EXPECT_TRUE(p.ObracunZakljucen());
     EXPECT_EQ(p.txtGodina()->text(), QStringLiteral("2024"));
@@ -593,7 +663,7 @@ TEST_P(frmIOPDTest, TheWindowOpensOnTheHeaderOfTheRunOnScreenAndNamesEachHeaders
   for (const auto& s : slucajevi) {
     SCOPED_TRACE(s.obracun);
     m_tekuci.gTekuciBroj = s.obracun;
-    frmIOPD w(KontekstIOPPD{db(), stopeGodine(), m_podesavanja, m_tekuci, m_pitanja, s.obracun});
+    frmIOPD w(KontekstIOPPD{db(), ucitaneStope(), m_podesavanja, m_tekuci, m_pitanja, s.obracun});
     bool prikazan = false;
     whenModalShown<frmIOPD>([&](frmIOPD& p) {
       prikazan = true;
@@ -641,7 +711,7 @@ TEST_P(frmIOPDTest, OpeningOnARunWhoseLinesChangedSinceTheFillOffersToFillAgainT
     if (izmenjena) izvrsi(QStringLiteral("UPDATE Obracun SET Porez = 30, Neto = 870 WHERE Broj = 1"));
     m_pitanja.zaboravi();
     m_pitanja.odgovori({vbNo});
-    frmIOPD w(KontekstIOPPD{db(), stopeGodine(), m_podesavanja, m_tekuci, m_pitanja, 1});
+    frmIOPD w(KontekstIOPPD{db(), ucitaneStope(), m_podesavanja, m_tekuci, m_pitanja, 1});
     whenModalShown<frmIOPD>([](frmIOPD& p) { p.dugme(QStringLiteral("cmdIzlaz"))->click(); });
     w.Prikaz();
     EXPECT_EQ(m_pitanja.tekstovi(Vrsta::Pitanje).size(), izmenjena ? 1 : 0)

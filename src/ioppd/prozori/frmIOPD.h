@@ -15,6 +15,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 
 class QCheckBox;
 class QLineEdit;
@@ -144,15 +145,18 @@ class frmIOPD : public QDialog {
   void procitajRedove();
   bool predUpisNovog();
   void posleIzmene(int red, const QString& polje);
-  void preracunajRed(int red, bool netoUnet);
+  void preracunajRed(int red, const KontekstReda& kontekst);
   void prikaziGresku(const QString& oznaka, const QString& tekst);
   void rebuild97();
   /// The year and month boxes name a month; otherwise says so.
   bool mesecIspravan();
-  KontekstReda kontekstReda(int zaglavljeId, bool netoUnet) const;
-  /// The rate set of the year (and month) given, kept while the window uses
-  /// it; nullptr when its load did not complete (the load told why).
-  const Stope* stopeGodine(const QString& godina, const QString& mesec = {}) const;
+  /// What the recalculation of a row of header `zaglavljeId` works with:
+  /// the rates of the header's own month. nullopt when they did not load
+  /// (the load told the user): the row is then neither worked nor written.
+  std::optional<KontekstReda> kontekstReda(int zaglavljeId, bool netoUnet) const;
+  /// The rate set of the month given, kept while the window uses it; nullptr
+  /// when its load did not complete (the load told why).
+  const Stope* stopeGodine(const QString& godina, const QString& mesec) const;
   int kolonaPolja(const QString& polje) const;
 
   KontekstIOPPD m_kt;

@@ -71,9 +71,11 @@ void frmIOPD::cmdNoviIOPPD_Click() {
 
 void frmIOPD::cmdDodaj_Click() {
   if (m_obracunZakljucen || !mesecIspravan()) return;
+  // Without the rates of the month no row is added.
+  const std::optional<KontekstReda> red = kontekstReda(m_tekuceZaglavljeId, false);
+  if (!red) return;
   const std::optional<OsnoviIsplate> osnovi = UcitajOsnoveIsplate(m_kt.konekcija);
-  KontekstDodavanja kd{kontekstReda(m_tekuceZaglavljeId, false), m_txtGodina->text(), m_txtMesec->text(),
-                       m_kt.tekuci.gTekucaGodina.toInt()};
+  KontekstDodavanja kd{*red, m_txtGodina->text(), m_txtMesec->text(), m_kt.tekuci.gTekucaGodina.toInt()};
   if (!osnovi || !DodajPenzionereKirijuHonorare(kd, *osnovi) || !DodajBeneficirani(kd, *osnovi))
     prikaziGresku(QStringLiteral("cmdDodaj"), QStringLiteral("Redovi nisu dodati: "));
   if (const auto p = PeriodMeseca(m_txtGodina->text(), m_txtMesec->text())) {

@@ -46,19 +46,19 @@ bool frmIOPD::predUpisNovog() {
   return true;
 }
 
-KontekstReda frmIOPD::kontekstReda(int zaglavljeId, bool netoUnet) const {
-  int godinaZaglavlja = m_godinaObrasca.toInt();
+std::optional<KontekstReda> frmIOPD::kontekstReda(int zaglavljeId, bool netoUnet) const {
+  QString godina = m_godinaObrasca, mesec = m_txtMesec->text();
   for (int r = 0; r < m_podaci.zaglavlja.recordCount(); ++r) {
     const RecordView z(m_podaci.zaglavlja, r);
-    if (z.value(u"ZaglavljeID").toInt() == zaglavljeId) godinaZaglavlja = z.value(u"Godina").toInt();
+    if (z.value(u"ZaglavljeID").toInt() != zaglavljeId) continue;
+    godina = z.value(u"Godina").toString();
+    mesec = z.value(u"Mjesec").toString();
   }
-  // A row whose year's rates did not load is worked by an empty set, as
-  // its load has told the user.
-  static const Stope bezStopa;
-  const Stope* stope = stopeGodine(QString::number(godinaZaglavlja));
-  return KontekstReda{m_kt.konekcija,       stope != nullptr ? *stope : bezStopa,
-                      m_kt.podesavanja,     zaglavljeId,
-                      godinaZaglavlja,      m_godinaObrasca.toInt(),
+  // The rates of the header's own month: within a year they may change.
+  const Stope* stope = stopeGodine(godina, mesec);
+  if (stope == nullptr) return std::nullopt;
+  return KontekstReda{m_kt.konekcija,       *stope,         m_kt.podesavanja,
+                      zaglavljeId,          godina.toInt(), m_godinaObrasca.toInt(),
                       m_brojObracunaGlavni, netoUnet};
 }
 
@@ -91,6 +91,10 @@ void frmIOPD::posleIzmene(int red, const QString& polje) {
   const bool bruto = polje.compare(QLatin1String("Bruto"), Qt::CaseInsensitive) == 0;
   const bool neto = polje.compare(QLatin1String("Neto"), Qt::CaseInsensitive) == 0;
   if (!bruto && !neto) return;
+  // Without the rates of the row's month nothing of the row is written.
+  const int zaglavlje = m_modelRedova->vrednost(red, m_modelRedova->kolona(QStringLiteral("ZaglavljeID"))).toInt();
+  const std::optional<KontekstReda> kontekst = kontekstReda(zaglavlje, neto);
+  if (!kontekst) return;
   // A row added by hand is written first: the recalculation works on the
   // employee's rows in the header.
   if (novi) {
@@ -103,21 +107,21 @@ void frmIOPD::posleIzmene(int red, const QString& polje) {
     const RedIOPPD r = RedIzZapisa(RecordView(rs, red));
     const std::optional<OsnoviIsplate> osnovi = UcitajOsnoveIsplate(m_kt.konekcija);
     if (!osnovi) return prikaziGresku(QStringLiteral("BrutoIzNeta"), QString());
-    const std::optional<Money> b = BrutoIzNeta(kontekstReda(r.ZaglavljeID, true), *osnovi, r.Neto, r.OsnovID, &r);
+    const std::optional<Money> b = BrutoIzNeta(*kontekst, *osnovi, r.Neto, r.OsnovID, &r);
     RedIOPPD s = r;
     s.Bruto = b.value_or(Money());
     if (!UpisiIznoseRedaIOPPD(m_kt.konekcija, s)) return prikaziGresku(QStringLiteral("BrutoIzNeta"), QString());
     procitajRedove();
   }
-  preracunajRed(red, neto);
+  preracunajRed(red, *kontekst);
 }
 
-void frmIOPD::preracunajRed(int red, bool netoUnet) {
+void frmIOPD::preracunajRed(int red, const KontekstReda& kontekst) {
   Recordset& rs = m_podaci.redovi;
   if (red < 0 || red >= rs.recordCount()) return;
   const RedIOPPD r = RedIzZapisa(RecordView(rs, red));
   const std::optional<OsnoviIsplate> osnovi = UcitajOsnoveIsplate(m_kt.konekcija);
-  if (!osnovi || !PreracunajZapis(kontekstReda(r.ZaglavljeID, netoUnet), *osnovi, rs, red))
+  if (!osnovi || !PreracunajZapis(kontekst, *osnovi, rs, red))
     return prikaziGresku(QStringLiteral("PreracunajRed"), QString());
   // Bases that carry no net of their own.
   if (r.OsnovID == 82 || (r.OsnovID >= 51 && r.OsnovID <= 54)) PonistiNetoReda(m_kt.konekcija, r);
