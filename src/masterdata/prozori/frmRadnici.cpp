@@ -11,6 +11,7 @@
 #include "foundation/SqlTipovi.h"
 #include "masterdata/CitanjeMaticnih.h"
 #include "masterdata/MinimalnaZarada.h"
+#include "masterdata/SifreRadnika.h"
 #include "masterdata/prozori/DelegatSifara.h"
 #include "masterdata/prozori/PomocProzora.h"
 #include "masterdata/prozori/frmRadnik1.h"
@@ -151,9 +152,8 @@ frmRadnici::frmRadnici(Connection& konekcija, const Podesavanja& podesavanja, QW
   m_grid->setObjectName(QStringLiteral("grdRadnici"));
   m_model = new TabelaModel(this, m_pitanja);
   m_model->postaviLogickaPolja(LogickaPolja(&SqlTabeleRadnik));
-  m_model->postaviVrstuBroja(QStringLiteral("Plata"), VrstaBroja::Iznos);
-  m_model->postaviVrstuBroja(QStringLiteral("NetoPlata"), VrstaBroja::Iznos);
-  m_model->postaviVrstuBroja(QStringLiteral("StartniOsnovProcenat"), VrstaBroja::Stopa);
+  for (const KolonaRegistra& k : KoloneRegistra())
+    m_model->postaviVrstuBroja(QString::fromLatin1(k.polje), VrstaBrojaRadnika(QString::fromLatin1(k.polje)));
   m_proxy = new ProxyRegistra(this);
   m_proxy->setSourceModel(m_model);
   // The headers that weigh each caption and line number once per text and

@@ -330,16 +330,12 @@ TabelaModel::Upis TabelaModel::zaUpis(const QVariant& vrednost, int red, int kol
   }
   if (vrsta == VrstaKolone::Broj) {
     const QVariant staro = this->vrednost(red, kolona);
-    const UnetBroj broj = ProcitajUnetBroj(tekst, vrstaBroja(kolona), headerData(kolona, Qt::Horizontal).toString(),
-                                           staro.isNull() ? std::nullopt : Money::fromVariant(staro));
+    const UnetBroj broj =
+        ProcitajUnetBrojKolone(tekst, tip, vrstaBroja(kolona), headerData(kolona, Qt::Horizontal).toString(),
+                               staro.isNull() ? std::nullopt : Money::fromVariant(staro));
     if (broj.ishod == UnetBroj::Ishod::Isto) return {staro, QString()};
     if (!broj.prihvacen()) return {std::nullopt, broj.poruka};
-    if (celobrojniTip(tip)) {
-      if (broj.vrednost->rounded(0) != *broj.vrednost)
-        return {std::nullopt,
-                QStringLiteral("\"%1\" nije ceo broj; polje je ostalo kakvo je bilo.").arg(tekst.trimmed())};
-      return {QVariant::fromValue(broj.vrednost->wholeUnits()), broj.poruka};
-    }
+    if (celobrojniTip(tip)) return {QVariant::fromValue(broj.vrednost->wholeUnits()), broj.poruka};
     return {QVariant::fromValue(*broj.vrednost), broj.poruka};
   }
   if (tekst.trimmed().isEmpty()) return {vrsta == VrstaKolone::Tekst ? vrednost : QVariant(), QString()};

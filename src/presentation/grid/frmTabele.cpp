@@ -5,6 +5,7 @@
 #include "foundation/ErrorReport.h"
 #include "foundation/Globals.h"
 #include "foundation/SqlDialect.h"
+#include "foundation/UnosBroja.h"
 #include "presentation/grid/FilterZaglavlje.h"
 #include "presentation/grid/NesacuvaneCelije.h"
 #include "presentation/grid/NoviRedTabele.h"
@@ -22,6 +23,8 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace orsek {
 
@@ -73,6 +76,19 @@ QString naslovPolja(const QString& polje) {
   for (const auto& n : kNaslovi)
     if (polje.compare(QLatin1String(n.polje), Qt::CaseInsensitive) == 0) return QString::fromUtf8(n.naslov);
   return {};
+}
+
+// What a number typed into a code table's field stands for: the tax scale's
+// amounts and bounds are amounts, its rates rates.
+VrstaBroja vrstaBrojaPolja(const QString& polje) {
+  static const std::pair<const char*, VrstaBroja> kVrste[] = {
+      {"Oslobodjen", VrstaBroja::Iznos},    {"OslobodjenClan", VrstaBroja::Iznos}, {"DonjaGranica", VrstaBroja::Iznos},
+      {"GornjaGranica", VrstaBroja::Iznos}, {"Stopa1", VrstaBroja::Stopa},         {"Stopa2", VrstaBroja::Stopa},
+      {"Stopa3", VrstaBroja::Stopa},
+  };
+  for (const auto& [ime, vrsta] : kVrste)
+    if (polje.compare(QLatin1String(ime), Qt::CaseInsensitive) == 0) return vrsta;
+  return VrstaBroja::Broj;
 }
 
 }  // namespace
@@ -140,6 +156,8 @@ bool frmTabele::otvori(const QString& tabela) {
     m_pitanja.prijavi(greskaBaze(QStringLiteral("frmTabele.Prikaz"), *m_konekcija));
     return false;
   }
+  for (int c = 0; c < m_rs.fieldCount(); ++c)
+    m_model->postaviVrstuBroja(m_rs.fieldName(c), vrstaBrojaPolja(m_rs.fieldName(c)));
   m_model->postaviRecordset(&m_rs, DozvoleTabele{true, true, false});
   for (int c = 0; c < m_model->columnCount(); ++c)
     if (const QString naslov = naslovPolja(m_model->polje(c)); !naslov.isEmpty())
