@@ -41,7 +41,11 @@ UnetBroj ProcitajUnetBroj(const QString& tekst, VrstaBroja vrsta, const QString&
                                                                    "nema vrednosti)."));
   }
   const std::optional<Money> broj = FormatPrograma::procitajIznos(uneto);
-  if (!broj) return odbijen(Ishod::NijeBroj, QStringLiteral("\"%1\" nije ispravan broj.").arg(uneto));
+  if (!broj) {
+    // The field named when the caller knows it, as every other refusal names it.
+    const QString ime = naziv.trimmed().isEmpty() ? QString() : imePolja(naziv) + QStringLiteral(": ");
+    return odbijen(Ishod::NijeBroj, ime + QStringLiteral("\"%1\" nije ispravan broj.").arg(uneto));
+  }
   // Kinds with bounds of their own say those; the others say the largest
   // amount a payroll holds.
   const bool uzanOpseg = vrsta == VrstaBroja::Stopa || vrsta == VrstaBroja::Sati || vrsta == VrstaBroja::NedeljniSati ||

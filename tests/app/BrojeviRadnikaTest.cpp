@@ -57,7 +57,7 @@ class BrojeviRadnika : public KomandeMeseca<KomandeProzora> {
   /// Every row of a table as text.
   QString tabela(const char* ime) {
     Recordset rs;
-    EXPECT_TRUE(rs.open(baza(), u"SELECT * FROM %1"_s.arg(QLatin1String(ime))));
+    EXPECT_TRUE(rs.open(baza(), u"SELECT * FROM %1 ORDER BY 1, 2"_s.arg(QLatin1String(ime))));
     QStringList t;
     for (; !rs.eof(); rs.moveNext()) {
       QStringList v;
@@ -109,10 +109,11 @@ class BrojeviRadnika : public KomandeMeseca<KomandeProzora> {
   }
 
   /// Walks the grid's cells of `polja` with every refused value, ended by
-  /// Enter, by Tab and by Esc: the cell, the table `tabelaBaze` and the
-  /// window stay as they were, and Enter and Tab are told in words naming
-  /// the field. The value each takes is then stored.
-  void obidji(QTableView& grid, const char* tabelaBaze, const std::vector<BrojPolja>& polja) {
+  /// each of `tasteri` (Enter, Tab, Esc): the cell, the table `tabelaBaze`
+  /// and the window stay as they were, and Enter and Tab are told in words
+  /// naming the field. The value each takes is then stored.
+  void obidji(QTableView& grid, const char* tabelaBaze, const std::vector<BrojPolja>& polja,
+              std::initializer_list<Qt::Key> tasteri = {Qt::Key_Return, Qt::Key_Tab, Qt::Key_Escape}) {
     for (const BrojPolja& p : polja) {
       SCOPED_TRACE(p.polje);
       const int k = kolona(grid, p.polje);
@@ -121,7 +122,7 @@ class BrojeviRadnika : public KomandeMeseca<KomandeProzora> {
       const QString bazaPre = tabela(tabelaBaze);
       m_pitanja.obrisi();
       for (const char* uneto : p.odbijeni) {
-        for (const Qt::Key taster : {Qt::Key_Return, Qt::Key_Tab, Qt::Key_Escape}) {
+        for (const Qt::Key taster : tasteri) {
           SCOPED_TRACE(taster);
           uCeliju(grid, k, QString::fromUtf8(uneto), taster);
           if (taster == Qt::Key_Escape)
@@ -303,7 +304,9 @@ TEST_P(BrojeviRadnika, TheRatesAndTheTaxScaleRefuseImpossibleRatesAndAmountsInWo
            {{"Oslobodjen", "Neoporezivi iznos", {"", "-5", "1000000000000", "abc"}, "750", "750"},
             {"OslobodjenClan", "Neoporezivo po članu", {"-5"}},
             {"DonjaGranica", "Donja granica", {"-5"}},
-            {"Stopa3", "Stopa 3 (%)", {"-5", "100,5", "1000000000000"}, "16", "16"}});
+            {"Stopa3", "Stopa 3 (%)", {"-5", "100,5", "1000000000000"}, "16", "16"}},
+           // Esc in this window closes it: its own walk goes with its window.
+           {Qt::Key_Return, Qt::Key_Tab});
     skala.reject();
   });
   komanda("&4. Skala poreza");
@@ -313,7 +316,7 @@ TEST_P(BrojeviRadnika, TheRatesAndTheTaxScaleRefuseImpossibleRatesAndAmountsInWo
 // A weekly-hours value stored before the card refused it: the new run says
 // so in words, naming the employee, and pays no line of a fund below 0.
 TEST_P(BrojeviRadnika, ARunRefusesAStoredWeekOfHoursNoContractGivesInWords) {
-  izvrsi(u"UPDATE Radnik SET NedeljnoRadnoVreme = -5, DatumDo = NULL"_s);
+  ASSERT_TRUE(baza().execute(u"UPDATE Radnik SET NedeljnoRadnoVreme = -5, DatumDo = NULL"_s));
   m_prozor->zivotniTok().danas = [] { return QDate(2025, 3, 10); };
   komanda("&1. Novi Obracun");
   komanda("&1. Novi Obracun");

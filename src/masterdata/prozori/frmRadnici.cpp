@@ -92,13 +92,16 @@ QStringList koloneRadnika() {
 }
 
 /// The register's rows: a contracted gross typed into the grid clears the
-/// contracted net, and the other way round, whatever the new value.
+/// contracted net, and the other way round, whatever the new value; a cell
+/// left as it was (Tab through it) clears nothing.
 class ProxyRegistra : public TabelaProxy {
  public:
   using TabelaProxy::TabelaProxy;
   bool setData(const QModelIndex& index, const QVariant& value, int role) override {
+    const QVariant bilo = index.data(Qt::EditRole);
     if (!TabelaProxy::setData(index, value, role)) return false;
-    if (role == Qt::EditRole && (index.column() == kKolonaBruto || index.column() == kKolonaNeto)) {
+    if (role == Qt::EditRole && (index.column() == kKolonaBruto || index.column() == kKolonaNeto) &&
+        index.data(Qt::EditRole) != bilo) {
       const int druga = index.column() == kKolonaBruto ? kKolonaNeto : kKolonaBruto;
       TabelaProxy::setData(this->index(index.row(), druga), QStringLiteral("0"), role);
     }
