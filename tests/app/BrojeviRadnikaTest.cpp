@@ -203,8 +203,50 @@ TEST_P(BrojeviRadnika, TheCardRefusesEveryImpossibleNumberInWordsAndKeepsTheBoxA
   EXPECT_TRUE(m_pitanja.tekstovi().isEmpty()) << poruke().toStdString();
   EXPECT_EQ(radnik("0001"), bilo);
 
-  // A box refused on the way to "&Upis" keeps the card open and nothing of
-  // it is saved, the values taken before it neither.
+  // Esc gives the card up: what was typed is neither told nor saved.
+  for (const BrojPolja& p : polja) {
+    SCOPED_TRACE(p.polje);
+    bool zatvorena = false;
+    uredi("0001", [&](frmRadnik1& karta) {
+      karta.show();
+      karta.activateWindow();
+      ASSERT_TRUE(QTest::qWaitForWindowActive(&karta));
+      QLineEdit* box = karta.polje(QString::fromLatin1(p.polje));
+      box->setFocus();
+      zameni(box, u"-5"_s);
+      QTest::keyClick(box, Qt::Key_Escape);
+      QCoreApplication::processEvents();
+      zatvorena = !karta.isVisible();
+    });
+    EXPECT_TRUE(zatvorena);
+    EXPECT_TRUE(m_pitanja.tekstovi().isEmpty()) << poruke().toStdString();
+    EXPECT_EQ(radnik("0001"), bilo);
+  }
+
+  // A value refused as a click on "&Upis" leaves its box keeps the card open
+  // on the box and saves nothing, the values taken before it neither.
+  uredi("0001", [&](frmRadnik1& karta) {
+    karta.show();
+    karta.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&karta));
+    QLineEdit* koeficijent = karta.polje(u"Koeficijent"_s);
+    koeficijent->setFocus();
+    zameni(koeficijent, u"2,5"_s);
+    QTest::keyClick(koeficijent, Qt::Key_Tab);
+    QLineEdit* sati = karta.polje(u"NedeljnoRadnoVreme"_s);
+    sati->setFocus();
+    zameni(sati, u"-5"_s);
+    QTest::mouseClick(karta.findChild<QPushButton*>(u"cmdUpis"_s), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(karta.isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), sati);
+    proveriOdbijanje("Nedeljno radno vrijeme sati", u"-5"_s);
+    EXPECT_EQ(radnik("0001"), bilo);
+    QTest::mouseClick(karta.findChild<QPushButton*>(u"cmdOdustani"_s), Qt::LeftButton);
+  });
+  EXPECT_EQ(radnik("0001"), bilo);
+
+  // The same by "&Upis" on a card never shown, its boxes handed over by the click.
   uredi("0001", [this](frmRadnik1& karta) {
     zameni(karta.polje(u"Koeficijent"_s), u"2,5"_s);
     zameni(karta.polje(u"Plata"_s), QString());
