@@ -369,6 +369,25 @@ TEST_P(BrojeviRadnika, ARunRefusesAStoredWeekOfHoursNoContractGivesInWords) {
   EXPECT_EQ(procitaj(baza(), u"SELECT COUNT(*) FROM Obracun WHERE Fond < 0 OR Bruto < 0"_s).toInt(), 0);
 }
 
+// The same value stored after the run was made: the close names it in
+// words and stays open, the line paid as it was, never made again of it.
+TEST_P(BrojeviRadnika, TheCloseTellsAStoredWeekOfHoursNoContractGivesAndKeepsTheLine) {
+  ASSERT_TRUE(baza().execute(u"UPDATE Radnik SET DatumDo = NULL"_s));
+  m_prozor->zivotniTok().danas = [] { return QDate(2025, 3, 10); };
+  komanda("&1. Novi Obracun");
+  komanda("&1. Novi Obracun");
+  ASSERT_EQ(m_prozor->broj(), 1) << poruke().toStdString();
+  const Money neto = linija("Neto", 1, "0001");
+  ASSERT_GT(neto, Money());
+  ASSERT_TRUE(baza().execute(u"UPDATE Radnik SET NedeljnoRadnoVreme = -5"_s));
+  m_pitanja.obrisi();
+  m_pitanja.dodajOdgovor(vbYes);
+  komanda("&2. Zakljuci obracun");
+  EXPECT_TRUE(poruke().contains(u"Radnik 0001 ima upisano nedeljno radno vrijeme -5 sati"_s)) << poruke().toStdString();
+  EXPECT_FALSE(m_prozor->podaci().stanje().zakljucen);
+  EXPECT_EQ(linija("Neto", 1, "0001"), neto);
+}
+
 ORSEK_ON_EVERY_DATABASE(BrojeviRadnika);
 
 }  // namespace
