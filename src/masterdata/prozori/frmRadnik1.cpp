@@ -344,9 +344,6 @@ void frmRadnik1::Pripremi(Recordset& rs0, bool novi) {
     // The next code of the whole table, active employees or not.
     const std::optional<QString> sifra = SledeciBroj(QStringLiteral("Radnik"), QStringLiteral("Radnik"));
     PostaviNovogRadnika(rs0, sifra.value_or(QStringLiteral("0001")));
-    m_sifra.clear();
-  } else {
-    m_sifra = rs0.text(u"Radnik").trimmed();
   }
   m_zaposlenPre = kaoDatum(rs0.value(u"DatumZaposlenja"));
   m_otisaoPre = kaoDatum(rs0.value(u"DatumDo"));
@@ -487,7 +484,6 @@ void frmRadnik1::cmdUpis_Click() {
   // (columns the card has no box for), as the register shows it when read
   // again; a failed re-read leaves what was typed.
   if (m_novi) m_rs->resync();
-  m_sifra = m_rs->text(u"Radnik").trimmed();
   m_novi = false;
   accept();
 }

@@ -119,7 +119,6 @@ class frmRadnik1 : public QDialog {
   QCheckBox* m_aktivan = nullptr;
   QButtonGroup* m_sati = nullptr;
   QPushButton* m_upis = nullptr;
-  QString m_sifra;  ///< the stored code of the row being edited
   bool m_bankeProcitane = false;
   /// A box's value was refused as the focus went to "&Upis": its click
   /// then saves nothing.
