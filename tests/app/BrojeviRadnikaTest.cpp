@@ -336,7 +336,8 @@ TEST_P(BrojeviRadnika, TheRatesAndTheTaxScaleRefuseImpossibleRatesAndAmountsInWo
   EXPECT_TRUE(poruke().contains(u"Polje \"Stopa\" prima stopu u procentima, od 0 do 100 (upisano 1000000000000)"_s))
       << poruke().toStdString();
   m_pitanja.obrisi();
-  obidji(*stope, "Doprinosi", {{"Stopa", "Stopa", {"", "-5", "100,5", "1e12", "abc"}}});
+  obidji(*stope, "Doprinosi",
+         {{"Stopa", "Stopa", {"", "-5", "100,5", "1e12", "abc"}}, {"Iznos", "Iznos", {"-5", "1000000000000"}}});
   dopr->close();
 
   bool otvorena = false;
