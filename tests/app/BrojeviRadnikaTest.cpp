@@ -109,11 +109,10 @@ class BrojeviRadnika : public KomandeMeseca<KomandeProzora> {
   }
 
   /// Walks the grid's cells of `polja` with every refused value, ended by
-  /// each of `tasteri` (Enter, Tab, Esc): the cell, the table `tabelaBaze`
-  /// and the window stay as they were, and Enter and Tab are told in words
-  /// naming the field. The value each takes is then stored.
-  void obidji(QTableView& grid, const char* tabelaBaze, const std::vector<BrojPolja>& polja,
-              std::initializer_list<Qt::Key> tasteri = {Qt::Key_Return, Qt::Key_Tab, Qt::Key_Escape}) {
+  /// Enter, by Tab and by Esc: the cell, the table `tabelaBaze` and the
+  /// window stay as they were, and Enter and Tab are told in words naming
+  /// the field. The value each takes is then stored.
+  void obidji(QTableView& grid, const char* tabelaBaze, const std::vector<BrojPolja>& polja) {
     for (const BrojPolja& p : polja) {
       SCOPED_TRACE(p.polje);
       const int k = kolona(grid, p.polje);
@@ -122,7 +121,7 @@ class BrojeviRadnika : public KomandeMeseca<KomandeProzora> {
       const QString bazaPre = tabela(tabelaBaze);
       m_pitanja.obrisi();
       for (const char* uneto : p.odbijeni) {
-        for (const Qt::Key taster : tasteri) {
+        for (const Qt::Key taster : {Qt::Key_Return, Qt::Key_Tab, Qt::Key_Escape}) {
           SCOPED_TRACE(taster);
           uCeliju(grid, k, QString::fromUtf8(uneto), taster);
           if (taster == Qt::Key_Escape)
@@ -347,9 +346,7 @@ TEST_P(BrojeviRadnika, TheRatesAndTheTaxScaleRefuseImpossibleRatesAndAmountsInWo
            {{"Oslobodjen", "Neoporezivi iznos", {"", "-5", "1000000000000", "abc"}, "750", "750"},
             {"OslobodjenClan", "Neoporezivo po članu", {"-5"}},
             {"DonjaGranica", "Donja granica", {"-5"}},
-            {"Stopa3", "Stopa 3 (%)", {"-5", "100,5", "1000000000000"}, "16", "16"}},
-           // Esc in this window closes it: its own walk goes with its window.
-           {Qt::Key_Return, Qt::Key_Tab});
+            {"Stopa3", "Stopa 3 (%)", {"-5", "100,5", "1000000000000"}, "16", "16"}});
     skala.reject();
   });
   komanda("&4. Skala poreza");

@@ -5,7 +5,6 @@
 #include "foundation/ErrorReport.h"
 #include "foundation/Globals.h"
 #include "foundation/SqlDialect.h"
-#include "foundation/UnosBroja.h"
 #include "presentation/grid/FilterZaglavlje.h"
 #include "presentation/grid/NesacuvaneCelije.h"
 #include "presentation/grid/NoviRedTabele.h"
@@ -24,8 +23,6 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include <utility>
-
 namespace orsek {
 
 const QStringList& SifarniciPrograma() {
@@ -39,30 +36,34 @@ const QStringList& SifarniciPrograma() {
 namespace {
 
 // The captions of the code tables' columns, in words rather than by the
-// stored names (which PostgreSQL even gives back in lower case). A field
-// keeps its meaning in every code table that has it.
-QString naslovPolja(const QString& polje) {
-  static const struct {
-    const char* polje;
-    const char* naslov;
-  } kNaslovi[] = {
+// stored names (which PostgreSQL even gives back in lower case), and what
+// their numbers stand for. A field keeps its meaning in every code table
+// that has it.
+struct PoljeSifarnika {
+  const char* polje;
+  const char* naslov;
+  VrstaBroja vrsta = VrstaBroja::Broj;
+};
+
+const PoljeSifarnika* poljeSifarnika(const QString& polje) {
+  static const PoljeSifarnika kPolja[] = {
       {"Naziv", "Naziv"},
       {"RadnoMesto", "Radno mesto"},
-      {"koef_zak", "Koeficijent grupe"},
+      {"koef_zak", "Koeficijent grupe", VrstaBroja::Iznos},
       {"Opstina", "Opština"},
-      {"Oslobodjen", "Neoporezivi iznos"},
-      {"OslobodjenClan", "Neoporezivo po članu"},
-      {"DonjaGranica", "Donja granica"},
-      {"GornjaGranica", "Gornja granica"},
-      {"Stopa1", "Stopa 1 (%)"},
-      {"Stopa2", "Stopa 2 (%)"},
-      {"Stopa3", "Stopa 3 (%)"},
+      {"Oslobodjen", "Neoporezivi iznos", VrstaBroja::Iznos},
+      {"OslobodjenClan", "Neoporezivo po članu", VrstaBroja::Iznos},
+      {"DonjaGranica", "Donja granica", VrstaBroja::Iznos},
+      {"GornjaGranica", "Gornja granica", VrstaBroja::Iznos},
+      {"Stopa1", "Stopa 1 (%)", VrstaBroja::Stopa},
+      {"Stopa2", "Stopa 2 (%)", VrstaBroja::Stopa},
+      {"Stopa3", "Stopa 3 (%)", VrstaBroja::Stopa},
       {"Kvalifikacija", "Kvalifikacija"},
       {"Doprinos", "Doprinos"},
       {"Grupa", "Grupa"},
-      {"koefic", "Koeficijent"},
-      {"brrad", "Broj radnika"},
-      {"izn", "Iznos"},
+      {"koefic", "Koeficijent", VrstaBroja::Iznos},
+      {"brrad", "Broj radnika", VrstaBroja::Brojac},
+      {"izn", "Iznos", VrstaBroja::Iznos},
       {"Banka", "Banka"},
       {"Kreditor", "Kreditor"},
       {"Mesto", "Mesto"},
@@ -70,25 +71,18 @@ QString naslovPolja(const QString& polje) {
       {"Telefon", "Telefon"},
       {"ZiroRacun", "Žiro račun"},
       {"KontaktOsoba", "Kontakt osoba"},
-      {"Stopa", "Stopa"},
+      {"Stopa", "Stopa", VrstaBroja::Stopa},
       {"Svrha", "Svrha"},
   };
-  for (const auto& n : kNaslovi)
-    if (polje.compare(QLatin1String(n.polje), Qt::CaseInsensitive) == 0) return QString::fromUtf8(n.naslov);
-  return {};
+  for (const auto& p : kPolja)
+    if (polje.compare(QLatin1String(p.polje), Qt::CaseInsensitive) == 0) return &p;
+  return nullptr;
 }
 
-// What a number typed into a code table's field stands for: the tax scale's
-// amounts and bounds are amounts, its rates rates.
-VrstaBroja vrstaBrojaPolja(const QString& polje) {
-  static const std::pair<const char*, VrstaBroja> kVrste[] = {
-      {"Oslobodjen", VrstaBroja::Iznos},    {"OslobodjenClan", VrstaBroja::Iznos}, {"DonjaGranica", VrstaBroja::Iznos},
-      {"GornjaGranica", VrstaBroja::Iznos}, {"Stopa1", VrstaBroja::Stopa},         {"Stopa2", VrstaBroja::Stopa},
-      {"Stopa3", VrstaBroja::Stopa},
-  };
-  for (const auto& [ime, vrsta] : kVrste)
-    if (polje.compare(QLatin1String(ime), Qt::CaseInsensitive) == 0) return vrsta;
-  return VrstaBroja::Broj;
+// A row is found by its code: the code's cell is never left empty.
+QString praznaSifra(const QVariant& vrednost, const QString& naziv) {
+  if (!vrednost.toString().trimmed().isEmpty()) return {};
+  return QStringLiteral("Polje \"%1\" ne može ostati prazno; upišite šifru. Polje je ostalo kakvo je bilo.").arg(naziv);
 }
 
 }  // namespace
@@ -152,16 +146,23 @@ bool frmTabele::otvori(const QString& tabela) {
                        QStringLiteral("Tabela ") + tabela + QStringLiteral(" ne postoji u bazi podataka")));
     return false;
   }
-  if (!OtvoriTabeluSifarnika(*m_konekcija, tabela, m_rs)) {
+  QStringList kljuc;
+  if (!OtvoriTabeluSifarnika(*m_konekcija, tabela, m_rs, &kljuc)) {
     m_pitanja.prijavi(greskaBaze(QStringLiteral("frmTabele.Prikaz"), *m_konekcija));
     return false;
   }
-  for (int c = 0; c < m_rs.fieldCount(); ++c)
-    m_model->postaviVrstuBroja(m_rs.fieldName(c), vrstaBrojaPolja(m_rs.fieldName(c)));
   m_model->postaviRecordset(&m_rs, DozvoleTabele{true, true, false});
-  for (int c = 0; c < m_model->columnCount(); ++c)
-    if (const QString naslov = naslovPolja(m_model->polje(c)); !naslov.isEmpty())
-      m_model->setHeaderData(c, Qt::Horizontal, naslov);
+  for (int c = 0; c < m_model->columnCount(); ++c) {
+    const QString ime = m_model->polje(c);
+    if (const PoljeSifarnika* p = poljeSifarnika(ime)) {
+      m_model->setHeaderData(c, Qt::Horizontal, QString::fromUtf8(p->naslov));
+      if (p->vrsta != VrstaBroja::Broj) m_model->postaviVrstuBroja(ime, p->vrsta);
+    }
+    if (kljuc.contains(ime, Qt::CaseInsensitive) && vrstaKolone(m_model->tipPolja(c)) == VrstaKolone::Tekst) {
+      const QString naziv = m_model->headerData(c, Qt::Horizontal).toString();
+      m_model->postaviProveru(ime, [naziv](const QVariant& v) { return praznaSifra(v, naziv); });
+    }
+  }
   return true;
 }
 
@@ -225,6 +226,9 @@ bool frmTabele::eventFilter(QObject* watched, QEvent* event) {
     return true;
   }
   if (taster == Qt::Key_Escape) {
+    // Esc in an open cell gives up what was typed there, as in every grid;
+    // the window stays.
+    if (m_grid->viewport()->isAncestorOf(widget)) return QDialog::eventFilter(watched, event);
     if ((widget == m_grid || widget == m_grid->viewport()) && OdbaciNesacuvanoTekuce(*m_grid)) return true;
     reject();
     return true;
