@@ -20,7 +20,8 @@ struct Greska {
   int broj = 0;
   QString opis{};
   /// The user's sentence when the cause lies outside the program (the
-  /// server, the disk, another workstation); the driver's words are in opis.
+  /// server, the disk, another workstation, a value stored on a card that
+  /// the user is to correct); the driver's words are in opis.
   QString spoljni{};
 };
 

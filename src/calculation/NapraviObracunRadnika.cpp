@@ -181,7 +181,7 @@ bool napravi(const KontekstGenerisanja& kt, int brojObracuna, const QStringList*
           // the fund, the hours and the pay alike. An employee without a hire
           // date is taken on before the month (step 9).
           r.c = broj(rsR, kKoeficijent, radnik);
-          r.k = broj(rsR, kNedeljnoRadnoVreme, radnik).divided(Money::fromUnits(40));
+          r.k = nedeljniSati(rsR, kNedeljnoRadnoVreme, radnik).divided(Money::fromUnits(40));
           r.startniProcenat = broj(rsR, kStartniOsnovProcenat, radnik);
           const Money startniOsnov = StartnaOsnova(z.osnovica, z.topliObrok, r.startniProcenat);
           const std::optional<QDate> datumDo = datum(rsR, kDatumDo);

@@ -1,5 +1,6 @@
 #include "calculation/PoljeGenerisanja.h"
 
+#include "foundation/FormatPrograma.h"
 #include "foundation/SqlDialect.h"
 
 namespace orsek::generisanje {
@@ -9,6 +10,16 @@ bool logicko(const QVariant& v) {
   if (v.metaType().id() == QMetaType::Bool) return v.toBool();
   const std::optional<Money> m = Money::fromVariant(v);
   return m ? !m->isZero() : v.toBool();
+}
+
+QString porukaNedeljnihSati(const QString& radnik, const Money& sati) {
+  return QStringLiteral(
+             "Radnik %1 ima upisano nedeljno radno vrijeme %2 sati, a ugovor daje od %3 do %4 sati "
+             "nedeljno. Ispravite nedeljno radno vrijeme u podacima o radniku, pa napravite obračun "
+             "ponovo.")
+      .arg(radnik.trimmed(), FormatPrograma::iznosBezNula(sati))
+      .arg(kNajmanjeSatiNedeljno)
+      .arg(kNajviseSatiNedeljno);
 }
 
 std::optional<QDate> datum(const Recordset& rs, const Polje& polje) {

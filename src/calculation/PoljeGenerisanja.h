@@ -3,6 +3,7 @@
 #include "calculation/GreskaGenerisanja.h"
 #include "foundation/Money.h"
 #include "foundation/Recordset.h"
+#include "foundation/UnosBroja.h"
 
 #include <QDate>
 #include <QVariant>
@@ -53,6 +54,23 @@ std::int16_t broj16(const Redovi& rs, const Polje& polje, const QString& radnik)
                  QStringLiteral("Vrednost van opsega u koloni ") + QString::fromUtf16(polje.ime) + uRadniku(radnik)};
   }
   return static_cast<std::int16_t>(m.wholeUnits());
+}
+
+/// The words of a week's hours on an employee's card that no contract gives
+/// (a value stored before the card refused it): no line is paid of it.
+QString porukaNedeljnihSati(const QString& radnik, const Money& sati);
+
+/// The employee's weekly hours: a week's contract gives from
+/// kNajmanjeSatiNedeljno to kNajviseSatiNedeljno hours; any other stored
+/// value ends the generation in words, so that no line gets a fund below 0.
+template <typename Redovi>
+Money nedeljniSati(const Redovi& rs, const Polje& polje, const QString& radnik) {
+  const Money sati = broj(rs, polje, radnik);
+  if (sati < Money::fromUnits(kNajmanjeSatiNedeljno) || sati > Money::fromUnits(kNajviseSatiNedeljno)) {
+    const QString poruka = porukaNedeljnihSati(radnik, sati);
+    throw Greska{kGreskaObracuna, poruka, poruka};
+  }
+  return sati;
 }
 
 /// A yes/no column: empty is no, a number is yes unless 0.

@@ -117,6 +117,27 @@ UnetBroj ProcitajUnetBroj(const QString& tekst, VrstaBroja vrsta, const QString&
   return {Ishod::Upisan, broj, QString()};
 }
 
+UnetBroj ProcitajUnetBrojKolone(const QString& tekst, QMetaType tip, VrstaBroja vrsta, const QString& naziv,
+                                std::optional<Money> staro) {
+  UnetBroj broj = ProcitajUnetBroj(tekst, VrstaBrojaKolone(tip, vrsta), naziv, staro);
+  if (!broj.prihvacen() || broj.vrednost->rounded(0) == *broj.vrednost) return broj;
+  switch (adoTip(tip)) {
+    case AdoTip::SmallInt:
+    case AdoTip::UnsignedSmallInt:
+    case AdoTip::TinyInt:
+    case AdoTip::UnsignedTinyInt:
+    case AdoTip::Integer:
+    case AdoTip::UnsignedInt:
+    case AdoTip::BigInt:
+    case AdoTip::UnsignedBigInt:
+    case AdoTip::Boolean:
+      return odbijen(UnetBroj::Ishod::VanOpsega,
+                     imePolja(naziv) + QStringLiteral(" prima ceo broj; \"%1\" nije ceo broj.").arg(tekst.trimmed()));
+    default:
+      return broj;
+  }
+}
+
 VrstaBroja VrstaBrojaKolone(QMetaType tip, VrstaBroja vrsta) {
   if (vrsta == VrstaBroja::Brojac || vrsta == VrstaBroja::BrojOdJedan) {
     if (VrstaBrojaKolone(tip) != VrstaBroja::MaliCeoBroj) return vrsta;

@@ -86,6 +86,12 @@ UnetBroj ProcitajUnetBroj(const QString& tekst, VrstaBroja vrsta, const QString&
 /// (MaliBrojac, MaliBrojOdJedan).
 VrstaBroja VrstaBrojaKolone(QMetaType tip, VrstaBroja vrsta = VrstaBroja::Broj);
 
+/// Reads `tekst` as typed into a cell of a column of type `tip` holding
+/// numbers of kind `vrsta` (taken as VrstaBrojaKolone takes it): a column of
+/// whole numbers refuses a number with decimals as well, naming the field.
+UnetBroj ProcitajUnetBrojKolone(const QString& tekst, QMetaType tip, VrstaBroja vrsta, const QString& naziv = {},
+                                std::optional<Money> staro = std::nullopt);
+
 /// The words refusing a number typed beyond NajveciIznos (`uneto` as typed).
 QString PorukaVanNajvecegIznosa(const QString& uneto);
 

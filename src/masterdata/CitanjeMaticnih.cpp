@@ -20,12 +20,6 @@ bool OtvoriSifarnikRadnika(Connection& k, const QString& kolona, Recordset& rs) 
   return false;
 }
 
-bool ObrisiDatumOdlaska(Connection& k, const QString& radnik) {
-  const auto datum = k.scalar(QStringLiteral("SELECT DatumDo FROM Radnik WHERE Radnik = ?"), {radnik});
-  if (!datum || !datum->isValid() || datum->isNull() || datum->toString().isEmpty()) return false;
-  return k.execute(QStringLiteral("UPDATE Radnik SET DatumDo = NULL WHERE Radnik = ?"), {radnik});
-}
-
 bool OtvoriRegistarRadnika(Connection& k, const QStringList& kolone, bool samoAktivni, Recordset& rs) {
   const QString uslov =
       samoAktivni ? QStringLiteral(" WHERE Aktivan <> ") + LogickaVrednostSql(k.kind(), false) : QString();

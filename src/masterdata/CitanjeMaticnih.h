@@ -17,11 +17,6 @@ class Recordset;
 /// other column, or with the cause on the connection.
 bool OtvoriSifarnikRadnika(Connection& konekcija, const QString& kolona, Recordset& rs);
 
-/// Clears the stored leaving date (DatumDo) of the employee `radnik`. True
-/// when it had one and it is cleared; false when it had none, or with the
-/// cause on the connection.
-bool ObrisiDatumOdlaska(Connection& konekcija, const QString& radnik);
-
 /// Opens the employees with the columns `kolone`, by code, for editing
 /// (keyed by Radnik); with `samoAktivni` only the active ones. False with
 /// the cause on the connection.

@@ -1,5 +1,7 @@
 #include "masterdata/SifreRadnika.h"
 
+#include <utility>
+
 namespace orsek {
 
 namespace {
@@ -58,6 +60,24 @@ const std::vector<SifraRadnika>& NedeljnoRadnoVreme() {
       {10, "10 sati", "10 Sati - 25%"},
   });
   return s;
+}
+
+VrstaBroja VrstaBrojaRadnika(const QString& polje) {
+  static const std::pair<const char*, VrstaBroja> kVrste[] = {
+      {"Plata", VrstaBroja::Iznos},
+      {"NetoPlata", VrstaBroja::Iznos},
+      {"Koeficijent", VrstaBroja::Iznos},
+      {"StartniOsnovProcenat", VrstaBroja::Stopa},
+      {"NedeljnoRadnoVreme", VrstaBroja::NedeljniSati},
+      {"Status", VrstaBroja::Brojac},
+      {"Beneficirani", VrstaBroja::Brojac},
+      {"staz_god", VrstaBroja::Brojac},
+      {"staz_mes", VrstaBroja::Brojac},
+      {"staz_dan", VrstaBroja::Brojac},
+  };
+  for (const auto& [ime, vrsta] : kVrste)
+    if (polje.compare(QLatin1String(ime), Qt::CaseInsensitive) == 0) return vrsta;
+  return VrstaBroja::Broj;
 }
 
 }  // namespace orsek

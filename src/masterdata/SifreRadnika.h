@@ -4,6 +4,8 @@
 // service and weekly hours, each with the captions the editor and the
 // register show for its values.
 
+#include "foundation/UnosBroja.h"
+
 #include <QString>
 #include <QVariant>
 
@@ -26,5 +28,12 @@ const std::vector<SifraRadnika>& NaciniIsplate();
 const std::vector<SifraRadnika>& BeneficiraniStaz();
 /// `NedeljnoRadnoVreme` as the register names it: 40, 30, 20, 10.
 const std::vector<SifraRadnika>& NedeljnoRadnoVreme();
+
+/// What a number typed into the employee's field `polje` stands for, in the
+/// register and on the card alike: the agreed pay and the coefficient are
+/// amounts, the start percentage a rate, the weekly hours a week's
+/// contract, the status, the beneficiary service and the years of earlier
+/// service counts; any other field takes any number.
+VrstaBroja VrstaBrojaRadnika(const QString& polje);
 
 }  // namespace orsek

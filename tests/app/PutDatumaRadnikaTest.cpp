@@ -112,8 +112,8 @@ TEST_P(PutDatumaRadnika, TheCardRefusesImpossibleDatesAndAsksAboutAnOldLeavingDa
   // in the lines grid.
   m_pitanja.obrisi();
   uredi("0004", {{"Plata", "99999999999,99"}});
-  EXPECT_TRUE(
-      m_pitanja.tekstovi().contains(ProcitajUnetBroj(QStringLiteral("99999999999,99"), VrstaBroja::Iznos).poruka))
+  EXPECT_TRUE(m_pitanja.tekstovi().contains(
+      ProcitajUnetBroj(QStringLiteral("99999999999,99"), VrstaBroja::Iznos, QStringLiteral("Bruto")).poruka))
       << poruke().toStdString();
   EXPECT_EQ(Money::fromVariant(procitaj(baza(), QStringLiteral("SELECT Plata FROM Radnik WHERE Radnik = '0004'"))),
             Money());

@@ -91,7 +91,7 @@ TEST(UnosBroja, EachKindTakesWhatAPayrollHoldsAndRefusesTheRest) {
     // Every refusal names the field, and says the cell keeps its value.
     if (!u.prihvacen()) {
       EXPECT_TRUE(u.poruka.contains(QStringLiteral("Polje je ostalo kakvo je bilo."))) << u.poruka.toStdString();
-      if (s.ishod == Ishod::VanOpsega && QByteArray(s.tekst).size() < 12) {
+      if ((s.ishod == Ishod::VanOpsega && QByteArray(s.tekst).size() < 12) || s.ishod == Ishod::NijeBroj) {
         EXPECT_TRUE(u.poruka.startsWith(QStringLiteral("Polje \"Iznos\""))) << u.poruka.toStdString();
       }
     }
@@ -123,6 +123,25 @@ TEST(UnosBroja, ACountTakesItsColumnsSize) {
   EXPECT_EQ(VrstaBrojaKolone(QMetaType(QMetaType::Int), VrstaBroja::BrojOdJedan), VrstaBroja::BrojOdJedan);
   EXPECT_EQ(VrstaBrojaKolone(QMetaType(QMetaType::Short)), VrstaBroja::MaliCeoBroj);
   EXPECT_EQ(VrstaBrojaKolone(QMetaType(QMetaType::Double), VrstaBroja::Iznos), VrstaBroja::Iznos);
+}
+
+// A column of whole numbers takes no decimals whatever its kind allows,
+// and says so naming the field; a column of amounts takes them.
+TEST(UnosBroja, AWholeNumberColumnRefusesDecimalsNamingTheField) {
+  const QMetaType ceo(QMetaType::Int);
+  const UnetBroj sati = ProcitajUnetBrojKolone(QStringLiteral("37,5"), ceo, VrstaBroja::NedeljniSati,
+                                               QStringLiteral("Nedeljno Radno Vrijeme"), m("40"));
+  EXPECT_EQ(sati.ishod, Ishod::VanOpsega);
+  EXPECT_EQ(sati.poruka, QStringLiteral("Polje \"Nedeljno Radno Vrijeme\" prima ceo broj; \"37,5\" nije ceo broj. "
+                                        "Polje je ostalo kakvo je bilo."));
+  EXPECT_EQ(ProcitajUnetBrojKolone(QStringLiteral("30"), ceo, VrstaBroja::NedeljniSati).vrednost, m("30"));
+  EXPECT_EQ(
+      ProcitajUnetBrojKolone(QStringLiteral("37,5"), QMetaType(QMetaType::Double), VrstaBroja::NedeljniSati).vrednost,
+      m("37.5"));
+  // The kind's own bounds come first, by the column's size.
+  EXPECT_TRUE(ProcitajUnetBrojKolone(QStringLiteral("70000"), QMetaType(QMetaType::Short), VrstaBroja::Brojac,
+                                     QStringLiteral("Staz God"))
+                  .poruka.startsWith(QStringLiteral("Polje \"Staz God\" prima ceo broj od 0 do 32.767")));
 }
 
 }  // namespace

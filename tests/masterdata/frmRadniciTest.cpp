@@ -168,7 +168,7 @@ TEST_P(RegistarRadnika, TheStartBasePercentageBesideTheNetPayIsNamed) {
   EXPECT_TRUE(pogledan);
 }
 
-TEST_P(RegistarRadnika, EndDateIsClearedByAnEmptyBoxAndByXOnTheStoredCode) {
+TEST_P(RegistarRadnika, EndDateIsClearedByAnEmptyBoxAndByXOnlyWhenTheCardIsSaved) {
   radnik("0001");
   radnik("0002");
   izvrsi(QStringLiteral("UPDATE Radnik SET DatumDo = ?"), {QDate(2024, 5, 31)});
@@ -179,19 +179,24 @@ TEST_P(RegistarRadnika, EndDateIsClearedByAnEmptyBoxAndByXOnTheStoredCode) {
   r->cmdModifikuj_Click();
   EXPECT_TRUE(vrednost(QStringLiteral("SELECT DatumDo FROM Radnik WHERE Radnik = '0001'")).isNull());
 
-  // "X" clears the row's own end date even when the code box was edited to another code.
-  r->urediRadnika = [this](Recordset& rs, bool novi) {
-    frmRadnik1 e(baza());
-    e.Pripremi(rs, novi);
-    upisi(e, "Radnik", QStringLiteral("0001"));
-    e.cmdX_Click();
-    e.cmdOdustani_Click();
-  };
-  r->rs0().moveLast();
-  r->grid()->setCurrentIndex({});
-  r->cmdModifikuj_Click();
-  EXPECT_TRUE(vrednost(QStringLiteral("SELECT DatumDo FROM Radnik WHERE Radnik = '0002'")).isNull())
-      << "cleared even though the card was cancelled";
+  // "X" empties the box as a hand would: the card given up keeps the stored
+  // date, the card saved clears it.
+  for (const bool upis : {false, true}) {
+    r->urediRadnika = [this, upis](Recordset& rs, bool novi) {
+      frmRadnik1 e(baza());
+      e.Pripremi(rs, novi);
+      e.cmdX_Click();
+      EXPECT_TRUE(e.polje(QStringLiteral("DatumDo"))->text().isEmpty());
+      if (upis)
+        e.cmdUpis_Click();
+      else
+        e.cmdOdustani_Click();
+    };
+    r->rs0().moveLast();
+    r->grid()->setCurrentIndex({});
+    r->cmdModifikuj_Click();
+    EXPECT_EQ(vrednost(QStringLiteral("SELECT DatumDo FROM Radnik WHERE Radnik = '0002'")).isNull(), upis) << upis;
+  }
 }
 
 TEST_P(RegistarRadnika, SearchSwitchesBetweenCodeAndSurnameAndHeaderClicksToggleTheSort) {

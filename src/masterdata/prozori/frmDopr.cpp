@@ -78,6 +78,7 @@ frmDopr::frmDopr(Connection& konekcija, QWidget* parent, PitanjaKorisniku& pitan
   m_grid->setObjectName(QStringLiteral("grdDoprinosi"));
   m_model = new TabelaModel(this, m_pitanja);
   m_model->postaviVrstuBroja(QStringLiteral("Stopa"), VrstaBroja::Stopa);
+  m_model->postaviVrstuBroja(QStringLiteral("Iznos"), VrstaBroja::Iznos);
   m_proxy = new TabelaProxy(this);
   m_proxy->setSourceModel(m_model);
   m_grid->setModel(m_proxy);

@@ -11,6 +11,7 @@
 #include "foundation/SqlTipovi.h"
 #include "masterdata/CitanjeMaticnih.h"
 #include "masterdata/MinimalnaZarada.h"
+#include "masterdata/SifreRadnika.h"
 #include "masterdata/prozori/DelegatSifara.h"
 #include "masterdata/prozori/PomocProzora.h"
 #include "masterdata/prozori/frmRadnik1.h"
@@ -91,13 +92,16 @@ QStringList koloneRadnika() {
 }
 
 /// The register's rows: a contracted gross typed into the grid clears the
-/// contracted net, and the other way round, whatever the new value.
+/// contracted net, and the other way round, whatever the new value; a cell
+/// left as it was (Tab through it) clears nothing.
 class ProxyRegistra : public TabelaProxy {
  public:
   using TabelaProxy::TabelaProxy;
   bool setData(const QModelIndex& index, const QVariant& value, int role) override {
+    const QVariant bilo = index.data(Qt::EditRole);
     if (!TabelaProxy::setData(index, value, role)) return false;
-    if (role == Qt::EditRole && (index.column() == kKolonaBruto || index.column() == kKolonaNeto)) {
+    if (role == Qt::EditRole && (index.column() == kKolonaBruto || index.column() == kKolonaNeto) &&
+        index.data(Qt::EditRole) != bilo) {
       const int druga = index.column() == kKolonaBruto ? kKolonaNeto : kKolonaBruto;
       TabelaProxy::setData(this->index(index.row(), druga), QStringLiteral("0"), role);
     }
@@ -151,9 +155,8 @@ frmRadnici::frmRadnici(Connection& konekcija, const Podesavanja& podesavanja, QW
   m_grid->setObjectName(QStringLiteral("grdRadnici"));
   m_model = new TabelaModel(this, m_pitanja);
   m_model->postaviLogickaPolja(LogickaPolja(&SqlTabeleRadnik));
-  m_model->postaviVrstuBroja(QStringLiteral("Plata"), VrstaBroja::Iznos);
-  m_model->postaviVrstuBroja(QStringLiteral("NetoPlata"), VrstaBroja::Iznos);
-  m_model->postaviVrstuBroja(QStringLiteral("StartniOsnovProcenat"), VrstaBroja::Stopa);
+  for (const KolonaRegistra& k : KoloneRegistra())
+    m_model->postaviVrstuBroja(QString::fromLatin1(k.polje), VrstaBrojaRadnika(QString::fromLatin1(k.polje)));
   m_proxy = new ProxyRegistra(this);
   m_proxy->setSourceModel(m_model);
   // The headers that weigh each caption and line number once per text and

@@ -16,6 +16,7 @@
 #include "masterdata/SifreRadnika.h"
 #include "masterdata/prozori/PomocProzora.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -29,6 +30,8 @@
 #include <QRadioButton>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace orsek {
 
@@ -44,12 +47,11 @@ QDate citajDatum(const QString& tekst) {
   return {};
 }
 
-// What a number box of the card holds: the agreed pay is an amount, the
-// start percentage a rate.
-VrstaBroja vrstaBroja(const QString& kolona) {
-  if (kolona == QLatin1String("Plata") || kolona == QLatin1String("NetoPlata")) return VrstaBroja::Iznos;
-  if (kolona == QLatin1String("StartniOsnovProcenat")) return VrstaBroja::Stopa;
-  return VrstaBroja::Broj;
+// The name a refusal gives a box: its caption without the colon.
+QString nazivPolja(const QLineEdit& box) {
+  QString natpis = box.accessibleName().trimmed();
+  if (natpis.endsWith(u':')) natpis.chop(1);
+  return natpis;
 }
 
 QString prikaz(const QVariant& v, bool datum, bool iznos) {
@@ -342,9 +344,6 @@ void frmRadnik1::Pripremi(Recordset& rs0, bool novi) {
     // The next code of the whole table, active employees or not.
     const std::optional<QString> sifra = SledeciBroj(QStringLiteral("Radnik"), QStringLiteral("Radnik"));
     PostaviNovogRadnika(rs0, sifra.value_or(QStringLiteral("0001")));
-    m_sifra.clear();
-  } else {
-    m_sifra = rs0.text(u"Radnik").trimmed();
   }
   m_zaposlenPre = kaoDatum(rs0.value(u"DatumZaposlenja"));
   m_otisaoPre = kaoDatum(rs0.value(u"DatumDo"));
@@ -378,83 +377,95 @@ void frmRadnik1::procitaj() {
   m_citanje = false;
 }
 
-void frmRadnik1::upisi(const Vezano& v) {
-  if (m_citanje || m_rs == nullptr) return;
+bool frmRadnik1::upisi(const Vezano& v) {
+  if (m_citanje || m_rs == nullptr) return true;
   const QString tekst = v.box->text();
   const QString sada = prikaz(m_rs->value(v.kolona), v.vrsta == Vrsta::Datum, v.vrsta == Vrsta::Iznos);
-  const bool sati = v.kolona == QLatin1String("NedeljnoRadnoVreme");
-  if (tekst == sada && !sati) return;
+  if (tekst == sada) return true;
   switch (v.vrsta) {
     case Vrsta::Tekst:
       if (v.kolona == QLatin1String("Banka") && !bankaUSifarniku(tekst)) {
         // A code the bank table does not know would pay nobody: the box goes back and the user hears why.
-        v.box->setText(sada);
-        poruka(QStringLiteral("Banka \"%1\" nije u šifarniku banaka. Izaberite banku iz liste ili je prvo unesite "
-                              "u šifarnik (Matični podaci → Banke).")
-                   .arg(tekst.trimmed()));
-        QTimer::singleShot(0, v.box, [box = v.box] { box->setFocus(); });
-        return;
+        odbij(v, sada,
+              QStringLiteral("Banka \"%1\" nije u šifarniku banaka. Izaberite banku iz liste ili je prvo unesite "
+                             "u šifarnik (Matični podaci → Banke).")
+                  .arg(tekst.trimmed()));
+        return false;
       }
       m_rs->setValue(v.kolona, tekst);
-      return;
+      return true;
     case Vrsta::Datum: {
       if (tekst.trimmed().isEmpty()) {
         m_rs->setValue(v.kolona, QVariant());
-        return;
+        return true;
       }
       const QDate d = citajDatum(tekst);
       if (d.isValid())
         m_rs->setValue(v.kolona, d);
       else
         v.box->setText(sada);
-      return;
+      return true;
     }
-    case Vrsta::Iznos: {
-      // An emptied box means 0 (no agreed pay); no pay is agreed below 0 or
-      // beyond what a run line can carry.
-      const UnetBroj broj =
-          ProcitajUnetBroj(tekst.trimmed().isEmpty() ? QStringLiteral("0") : tekst,
-                           VrstaBrojaKolone(m_rs->fieldType(m_rs->fieldIndex(v.kolona)), vrstaBroja(v.kolona)));
-      if (!broj.prihvacen()) {
-        if (broj.ishod != UnetBroj::Ishod::NijeBroj) poruka(broj.poruka);
-        v.box->setText(sada);
-        return;
-      }
-      const std::optional<Money> iznos = broj.vrednost;
-      m_rs->setValue(v.kolona, QVariant::fromValue(*iznos));
-      // The contracted gross and net exclude each other.
-      const bool bruto = v.kolona == QLatin1String("Plata");
-      if ((bruto || v.kolona == QLatin1String("NetoPlata")) && *iznos > Money()) {
-        const QString druga = bruto ? QStringLiteral("NetoPlata") : QStringLiteral("Plata");
-        m_rs->setValue(druga, QVariant::fromValue(Money()));
-        m_citanje = true;
-        polje(druga)->setText(prikaz(m_rs->value(druga), false, true));
-        m_citanje = false;
-      }
-      return;
-    }
-    case Vrsta::CeoBroj: {
-      bool broj = false;
-      const int n = tekst.trimmed().toInt(&broj);
-      if (!broj) {
-        // Weekly hours must be a number: the box keeps the focus.
-        if (sati)
-          QTimer::singleShot(0, v.box, [box = v.box] { box->setFocus(); });
-        else
-          v.box->setText(sada);
-        return;
-      }
-      if (tekst != sada) m_rs->setValue(v.kolona, n);
-      if (sati) izaberiSati(n == 40 || n == 30 || n == 20 || n == 10 ? n : 0);
-      return;
-    }
+    case Vrsta::Iznos:
+    case Vrsta::CeoBroj:
+      return upisiBroj(v, tekst, sada);
   }
+  return true;
+}
+
+bool frmRadnik1::upisiBroj(const Vezano& v, const QString& tekst, const QString& sada) {
+  // An emptied box keeps what the row holds and says so; nothing the box's
+  // kind cannot hold reaches the row.
+  const QVariant staro = m_rs->value(v.kolona);
+  const UnetBroj broj =
+      ProcitajUnetBrojKolone(tekst, m_rs->fieldType(m_rs->fieldIndex(v.kolona)), VrstaBrojaRadnika(v.kolona),
+                             nazivPolja(*v.box), staro.isNull() ? std::nullopt : Money::fromVariant(staro));
+  if (broj.ishod == UnetBroj::Ishod::Isto) return true;
+  if (!broj.prihvacen()) {
+    odbij(v, sada, broj.poruka);
+    return false;
+  }
+  const Money iznos = *broj.vrednost;
+  if (v.vrsta == Vrsta::CeoBroj) {
+    const int n = static_cast<int>(iznos.wholeUnits());
+    if (tekst != sada) m_rs->setValue(v.kolona, n);
+    if (v.kolona == QLatin1String("NedeljnoRadnoVreme")) izaberiSati(n == 40 || n == 30 || n == 20 || n == 10 ? n : 0);
+    return true;
+  }
+  m_rs->setValue(v.kolona, QVariant::fromValue(iznos));
+  // The contracted gross and net exclude each other.
+  const bool bruto = v.kolona == QLatin1String("Plata");
+  if ((bruto || v.kolona == QLatin1String("NetoPlata")) && iznos > Money()) {
+    const QString druga = bruto ? QStringLiteral("NetoPlata") : QStringLiteral("Plata");
+    m_rs->setValue(druga, QVariant::fromValue(Money()));
+    m_citanje = true;
+    polje(druga)->setText(prikaz(m_rs->value(druga), false, true));
+    m_citanje = false;
+  }
+  return true;
+}
+
+void frmRadnik1::odbij(const Vezano& v, const QString& sada, const QString& zasto) {
+  // The box shows the row's value again and keeps the focus; a refusal on
+  // the way to "&Upis" keeps the card open.
+  m_citanje = true;
+  v.box->setText(sada);
+  m_citanje = false;
+  if (QApplication::focusWidget() == m_upis) m_odbijenPreUpisa = true;
+  poruka(zasto);
+  QTimer::singleShot(0, v.box, [box = v.box] {
+    box->setFocus();
+    box->selectAll();
+  });
 }
 
 void frmRadnik1::cmdUpis_Click() {
   if (m_rs == nullptr) return;
-  // A box still being typed in hands its text over first.
-  for (const Vezano& v : m_polja) upisi(v);
+  // A box still being typed in hands its text over first; a value refused
+  // on the way here, or now, keeps the card open on its box.
+  bool upisano = !std::exchange(m_odbijenPreUpisa, false);
+  for (const Vezano& v : m_polja) upisano = upisi(v) && upisano;
+  if (!upisano) return;
   if (m_rs->editMode() == EditMode::None) {
     accept();
     return;
@@ -473,7 +484,6 @@ void frmRadnik1::cmdUpis_Click() {
   // (columns the card has no box for), as the register shows it when read
   // again; a failed re-read leaves what was typed.
   if (m_novi) m_rs->resync();
-  m_sifra = m_rs->text(u"Radnik").trimmed();
   m_novi = false;
   accept();
 }
@@ -516,21 +526,20 @@ void frmRadnik1::cmdOdustani_Click() {
 
 void frmRadnik1::reject() {
   if (m_rs != nullptr && m_rs->editMode() != EditMode::None) m_rs->cancelUpdate();
+  // A box left as the card closes writes nothing into the row given up.
+  m_rs = nullptr;
   m_konekcija.clearErrors();
   QDialog::reject();
 }
 
 void frmRadnik1::cmdX_Click() {
-  // The stored row's code, whatever the code box holds now.
-  if (m_rs == nullptr || m_novi || m_sifra.isEmpty()) return;
-  if (!ObrisiDatumOdlaska(m_konekcija, m_sifra)) return;
-  // The copy follows the database; other pending changes stay pending.
-  const bool izmena = m_rs->editMode() != EditMode::None;
-  m_rs->setValue(u"DatumDo", QVariant());
-  if (!izmena) m_rs->update();
+  // The leaving date goes as if the box were emptied by hand: "&Upis" writes
+  // it with the rest of the card, "&Odustani" keeps it.
+  if (m_rs == nullptr) return;
   m_citanje = true;
   polje(QStringLiteral("DatumDo"))->clear();
   m_citanje = false;
+  if (!m_rs->value(u"DatumDo").isNull()) m_rs->setValue(u"DatumDo", QVariant());
 }
 
 void frmRadnik1::keyPressEvent(QKeyEvent* event) {

@@ -64,7 +64,7 @@ class frmRadnik1 : public QDialog {
   void cmdUpis_Click();
   /// "&Odustani": drops the pending change (a new row goes) and closes.
   void cmdOdustani_Click();
-  /// "X": clears the stored end date of the row at once.
+  /// "X": empties the leaving date; "&Upis" saves it with the card.
   void cmdX_Click();
   /// Esc and the close box act as "&Odustani".
   void reject() override;
@@ -97,8 +97,11 @@ class frmRadnik1 : public QDialog {
   bool bankaUSifarniku(const QString& banka) const;
   void popuniListe();
   void procitaj();
-  void upisi(const Vezano& v);
-  void upisiSati();
+  /// Writes what a box holds into the row; false when it is refused (told,
+  /// the box back as the row holds it and focused).
+  bool upisi(const Vezano& v);
+  bool upisiBroj(const Vezano& v, const QString& tekst, const QString& sada);
+  void odbij(const Vezano& v, const QString& sada, const QString& zasto);
   void kodPromenjen(QComboBox* lista, const QString& kod);
   /// The checks of the dates before a save; false when the save is refused
   /// (told) or a question sends the user back to the card.
@@ -116,8 +119,10 @@ class frmRadnik1 : public QDialog {
   QCheckBox* m_aktivan = nullptr;
   QButtonGroup* m_sati = nullptr;
   QPushButton* m_upis = nullptr;
-  QString m_sifra;  ///< the stored code of the row being edited
   bool m_bankeProcitane = false;
+  /// A box's value was refused as the focus went to "&Upis": its click
+  /// then saves nothing.
+  bool m_odbijenPreUpisa = false;
   /// The hire and leaving dates as the card found them.
   std::optional<QDate> m_zaposlenPre;
   std::optional<QDate> m_otisaoPre;

@@ -330,17 +330,12 @@ TabelaModel::Upis TabelaModel::zaUpis(const QVariant& vrednost, int red, int kol
   }
   if (vrsta == VrstaKolone::Broj) {
     const QVariant staro = this->vrednost(red, kolona);
-    const UnetBroj broj = ProcitajUnetBroj(tekst, vrstaBroja(kolona), headerData(kolona, Qt::Horizontal).toString(),
-                                           staro.isNull() ? std::nullopt : Money::fromVariant(staro));
+    const UnetBroj broj =
+        ProcitajUnetBrojKolone(tekst, tip, vrstaBroja(kolona), headerData(kolona, Qt::Horizontal).toString(),
+                               staro.isNull() ? std::nullopt : Money::fromVariant(staro));
     if (broj.ishod == UnetBroj::Ishod::Isto) return {staro, QString()};
     if (!broj.prihvacen()) return {std::nullopt, broj.poruka};
-    if (celobrojniTip(tip)) {
-      if (broj.vrednost->rounded(0) != *broj.vrednost)
-        return {std::nullopt, QStringLiteral("Polje \"%1\" prima ceo broj; \"%2\" nije ceo broj. Polje je ostalo "
-                                             "kakvo je bilo.")
-                                  .arg(headerData(kolona, Qt::Horizontal).toString(), tekst.trimmed())};
-      return {QVariant::fromValue(broj.vrednost->wholeUnits()), broj.poruka};
-    }
+    if (celobrojniTip(tip)) return {QVariant::fromValue(broj.vrednost->wholeUnits()), broj.poruka};
     return {QVariant::fromValue(*broj.vrednost), broj.poruka};
   }
   // An emptied text cell that held nothing is left so: no empty text where
