@@ -32,5 +32,8 @@ inline std::optional<Money> procitajBroj(const QString& tekst) {
 /// A line's tax to pay: its tax less the tax paid (an empty or unreadable
 /// one being 0), rounded to the cent half to even.
 Money PorezZaUplatu(const std::optional<Money>& porez, const std::optional<Money>& uplacen);
+/// The same of the server's fields (expressions) `porez` and `uplacen`
+/// (empty: none paid), as a NUMERIC expression of SQL for it to sum.
+QString PorezZaUplatuSql(const QString& porez, const QString& uplacen);
 
 }  // namespace orsek::linije

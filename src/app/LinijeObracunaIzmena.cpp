@@ -35,14 +35,31 @@ bool jeKolonaSati(const KolonaLinije& kolona) {
   return kolona.polje != nullptr && QLatin1String(kolona.polje).endsWith(QLatin1String("Sati"));
 }
 
+// The amount columns a line may hold below 0: those the line calculation
+// works out itself, which a correction in a later run of the month takes
+// below 0 (the total, the tax and its fixed part, the contributions), and the
+// incentive, which a cut of pay for poor work makes negative. Every other
+// amount is pay, an allowance or a deduction, of which less than nothing
+// has no meaning.
+bool mozeIspodNule(const KolonaLinije& kolona) {
+  static const char* const polja[] = {"Naknade",        "Ukupno",           "StazIznos", "Ucinak",
+                                      "Granica",        "PorezFiksno",      "Porez",     "PIOIznos",
+                                      "ZdravstvoIznos", "NezaposleniIznos", "Doprinosi"};
+  for (const char* polje : polja)
+    if (qstrcmp(kolona.polje, polje) == 0) return true;
+  return false;
+}
+
 // What a number typed into a column stands for: hours, a rate in percent of
-// the line's contributions, tax or service, or any other number.
+// the line's contributions, tax, service or incentive, an amount that may go
+// below 0 or one that may not.
 VrstaBroja vrstaBroja(const KolonaLinije& kolona) {
+  if (kolona.polje == nullptr) return VrstaBroja::Broj;
   if (jeKolonaSati(kolona)) return VrstaBroja::Sati;
-  static const char* const stope[] = {"StazProcenat", "StopaPoreza", "PIO", "Zdravstvo", "Nezaposleni"};
+  static const char* const stope[] = {"StazProcenat", "StopaPoreza", "PIO", "Zdravstvo", "Nezaposleni", "UcinakPr"};
   for (const char* stopa : stope)
-    if (kolona.polje != nullptr && qstrcmp(kolona.polje, stopa) == 0) return VrstaBroja::Stopa;
-  return VrstaBroja::Broj;
+    if (qstrcmp(kolona.polje, stopa) == 0) return VrstaBroja::Stopa;
+  return mozeIspodNule(kolona) ? VrstaBroja::Broj : VrstaBroja::Iznos;
 }
 
 /// Why a deduction `iznos` typed into column `kolona` ("Obustave" or
@@ -102,7 +119,6 @@ bool LinijeObracunaModel::setData(const QModelIndex& index, const QVariant& valu
       case UnetBroj::Ishod::Isto:
         return false;
       case UnetBroj::Ishod::NijeBroj:
-        return greska(QString::fromUtf8(kGreskaTipa));
       case UnetBroj::Ishod::Prazan:
       case UnetBroj::Ishod::VanOpsega:
         m_okruzenje.pitanja.pitaj(unos.poruka, vbOKOnly + vbExclamation, QString(), QString());
@@ -172,7 +188,10 @@ bool LinijeObracunaModel::setData(const QModelIndex& index, const QVariant& valu
     emit obracunPromenjenDrugde();
     return false;
   }
-  rs->setValue(QString::fromLatin1(k.polje), nova);
+  if (qstrcmp(k.polje, "UcinakPr") == 0)
+    PostaviProcenatUcinka(*rs, nova.value<Money>());
+  else
+    rs->setValue(QString::fromLatin1(k.polje), nova);
   if (provera != IzmenaObracuna::Provera::Vazi || !rs->update()) {
     rs->cancelUpdate();
     // Another workstation, the server or a damaged file: said in words, and

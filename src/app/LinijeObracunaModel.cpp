@@ -22,19 +22,13 @@ bool LinijeObracunaModel::otvori(Connection& konekcija, int broj, int isplata) {
   // Whole lines a command asked for are read whole again while the run is
   // the same one: the command may still hold them.
   const bool cele = m_rs.isOpen() && broj == m_broj && &konekcija == m_konekcija;
+  // The same run read again keeps its footers, summed anew; another run's start empty.
+  const bool zbirovi = m_saZbirovima && broj == m_broj;
   beginResetModel();
-  m_rs.close();
-  m_oblik.close();
-  ispustiBlokove();
-  m_sifre.clear();
-  m_brojLinija = 0;
-  m_redosled.clear();
-  m_mesta.clear();
-  m_procitanihLinija = 0;
+  odbaciLinije();
   m_konekcija = &konekcija;
   m_broj = broj;
   m_isplata = isplata;
-  m_poslednjiRed = -1;
   bool ok = false;
   if (cele) {
     ok = procitajCele(m_rs);
@@ -64,11 +58,27 @@ bool LinijeObracunaModel::otvori(Connection& konekcija, int broj, int isplata) {
     m_prviBlok = ok && m_oblik.recordCount() == velicinaStrane(0);
   }
   poveziPolja(oblik());
+  endResetModel();
+  if (ok && zbirovi)
+    saberi(false);
+  else
+    ObrisiZbirove();
+  return ok;
+}
+
+void LinijeObracunaModel::odbaciLinije() {
+  if (m_rs.editMode() != EditMode::None) m_rs.cancelUpdate();
+  m_rs.close();
+  m_oblik.close();
+  ispustiBlokove();
+  m_sifre.clear();
+  m_brojLinija = 0;
+  m_redosled.clear();
+  m_mesta.clear();
+  m_procitanihLinija = 0;
+  m_poslednjiRed = -1;
   // The special groups' employer rates are read once per run, at its first edit.
   m_stopeBolovanja.reset();
-  endResetModel();
-  ObrisiZbirove();
-  return ok;
 }
 
 Recordset& LinijeObracunaModel::rsObracun() {
@@ -88,10 +98,13 @@ Recordset& LinijeObracunaModel::rsObracun() {
   }
   poveziPolja(m_rs);
   if (m_poslednjiRed >= 0) m_rs.moveTo(m_poslednjiRed);
-  if (!isteLinije)
+  if (!isteLinije) {
     endResetModel();
-  else if (rowCount() > 0)
+    // The footers shown were sums of the lines as they were.
+    osveziZbirove();
+  } else if (rowCount() > 0) {
     emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+  }
   return m_rs;
 }
 
@@ -116,19 +129,11 @@ QString LinijeObracunaModel::radnikTekuceLinije() const {
 
 void LinijeObracunaModel::zatvori() {
   beginResetModel();
-  if (m_rs.editMode() != EditMode::None) m_rs.cancelUpdate();
-  m_rs.close();
-  m_oblik.close();
-  ispustiBlokove();
-  m_sifre.clear();
-  m_brojLinija = 0;
-  m_redosled.clear();
-  m_mesta.clear();
+  odbaciLinije();
   m_konekcija = nullptr;
   m_koloneTabele.clear();
   m_koloneIz = nullptr;
   m_broj = 0;
-  m_poslednjiRed = -1;
   endResetModel();
   ObrisiZbirove();
 }

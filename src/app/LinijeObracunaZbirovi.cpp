@@ -5,6 +5,7 @@
 #include "foundation/Connection.h"
 #include "foundation/Poruka.h"
 #include "foundation/SqlDialect.h"
+#include "foundation/ZaokruzivanjeUSql.h"
 
 #include <QSqlQuery>
 
@@ -12,8 +13,24 @@ namespace orsek {
 
 using namespace linije;
 
+namespace {
+
+// A line's tax to pay is in whole cents, a half cent going to the even one:
+// the lines shown and the footer the server sums are made by this one rule.
+constexpr int kCentiPorezaZaUplatu = 2;
+constexpr Rounding kZaokruzivanjePorezaZaUplatu = Rounding::HalfEven;
+
+}  // namespace
+
 Money linije::PorezZaUplatu(const std::optional<Money>& porez, const std::optional<Money>& uplacen) {
-  return (porez.value_or(Money()) - uplacen.value_or(Money())).rounded(2);
+  return (porez.value_or(Money()) - uplacen.value_or(Money()))
+      .rounded(kCentiPorezaZaUplatu, kZaokruzivanjePorezaZaUplatu);
+}
+
+QString linije::PorezZaUplatuSql(const QString& porez, const QString& uplacen) {
+  const QString razlika = QStringLiteral("(CAST(COALESCE(%1, 0) AS NUMERIC) - CAST(COALESCE(%2, 0) AS NUMERIC))")
+                              .arg(porez, uplacen.isEmpty() ? QStringLiteral("0") : uplacen);
+  return SqlZaokruzeno(razlika, kCentiPorezaZaUplatu, kZaokruzivanjePorezaZaUplatu);
 }
 
 std::optional<Money> TacanZbirServera(const QVariant& v) {
@@ -81,17 +98,10 @@ bool LinijeObracunaModel::saberiGrupisano(const QStringList& polja, int mestoPor
                                           std::optional<Money>& zaUplatu) const {
   QStringList zbir{QStringLiteral("COUNT(*)")};
   for (const QString& polje : polja) zbir << QStringLiteral("SUM(Obracun.%1)").arg(polje);
-  // The tax to pay of a line is its tax less the tax paid rounded to the cent
-  // half to even: the lines' differences rounded half away from zero, less a
-  // cent by its sign for each difference half a cent off an even cent.
-  if (mestoPoreza >= 0) {
-    const QString razlika =
-        QStringLiteral("(CAST(COALESCE(Obracun.%1, 0) AS NUMERIC) - CAST(COALESCE(%2, 0) AS NUMERIC))")
-            .arg(polja[mestoPoreza],
-                 mestoUplacenog >= 0 ? QStringLiteral("Obracun.") + polja[mestoUplacenog] : QStringLiteral("0"));
-    zbir << QStringLiteral("SUM(ROUND(%1, 2))").arg(razlika)
-         << QStringLiteral("SUM(SIGN(%1)) FILTER (WHERE MOD(%1, 0.02) IN (0.005, -0.005))").arg(razlika);
-  }
+  if (mestoPoreza >= 0)
+    zbir << QStringLiteral("SUM(%1)").arg(
+        PorezZaUplatuSql(QStringLiteral("Obracun.") + polja[mestoPoreza],
+                         mestoUplacenog >= 0 ? QStringLiteral("Obracun.") + polja[mestoUplacenog] : QString()));
   // One row: a plain statement, which the server may share among its
   // workers, where a cursor's is run by one.
   QSqlQuery r;
@@ -108,10 +118,7 @@ bool LinijeObracunaModel::saberiGrupisano(const QStringList& polja, int mestoPor
   if (mestoPoreza < 0 || !poPoljima[static_cast<size_t>(mestoPoreza)] ||
       (mestoUplacenog >= 0 && !poPoljima[static_cast<size_t>(mestoUplacenog)]))
     return true;
-  const int prvi = 1 + static_cast<int>(polja.size());
-  const std::optional<Money> zaokruzeni = TacanZbirServera(r.value(prvi));
-  const std::optional<Money> polovine = TacanZbirServera(r.value(prvi + 1));
-  if (zaokruzeni && polovine) zaUplatu = *zaokruzeni - Money::fromRaw(polovine->raw() / 100);
+  zaUplatu = TacanZbirServera(r.value(1 + static_cast<int>(polja.size())));
   return true;
 }
 
@@ -151,11 +158,26 @@ QString LinijeObracunaModel::zbir(int kolona) const {
 
 void LinijeObracunaModel::ObrisiZbirove() {
   m_zbirovi = QStringList(static_cast<int>(KoloneLinija().size()), QString());
+  m_saZbirovima = false;
   emit zbiroviPromenjeni();
 }
 
 void LinijeObracunaModel::SaberiKoloneObracuna() {
-  if (rowCount() == 0) return;
+  saberi(true);
+}
+
+void LinijeObracunaModel::osveziZbirove() {
+  if (m_saZbirovima)
+    saberi(false);
+  else
+    ObrisiZbirove();
+}
+
+void LinijeObracunaModel::saberi(bool pitaj) {
+  if (rowCount() == 0) {
+    ObrisiZbirove();
+    return;
+  }
   const int kolona = columnCount();
   // A column counts when it is a number of the database or the computed tax
   // to pay; a column without a field starts empty, text columns keep theirs.
@@ -170,9 +192,10 @@ void LinijeObracunaModel::SaberiKoloneObracuna() {
       ima = true;
     }
   }
-  const bool saberi = ima && (rowCount() <= kSumiranjeBezPitanja ||
+  const bool saberi = ima && (!pitaj || rowCount() <= kSumiranjeBezPitanja ||
                               m_okruzenje.pitanja.pitaj(QString::fromLatin1(kPitanjeSumiranja), vbYesNo + vbQuestion,
                                                         QStringLiteral("Sumiranje"), QString()) == vbYes);
+  m_saZbirovima = saberi;
   if (saberi) {
     std::optional<Money> zaUplatu;
     const auto dodaj = [&](const auto& vrednostKolone) {

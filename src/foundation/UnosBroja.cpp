@@ -41,7 +41,8 @@ UnetBroj ProcitajUnetBroj(const QString& tekst, VrstaBroja vrsta, const QString&
                                                                    "nema vrednosti)."));
   }
   const std::optional<Money> broj = FormatPrograma::procitajIznos(uneto);
-  if (!broj) return odbijen(Ishod::NijeBroj, QStringLiteral("\"%1\" nije ispravan broj.").arg(uneto));
+  if (!broj)
+    return odbijen(Ishod::NijeBroj, imePolja(naziv) + QStringLiteral(" prima samo broj (upisano \"%1\").").arg(uneto));
   // Kinds with bounds of their own say those; the others say the largest
   // amount a payroll holds.
   const bool uzanOpseg = vrsta == VrstaBroja::Stopa || vrsta == VrstaBroja::Sati || vrsta == VrstaBroja::NedeljniSati ||
