@@ -123,13 +123,19 @@ TEST_P(PutGridaObracuna, EveryNumberALineCannotHoldIsRefusedInWordsNamingItsCell
           EXPECT_TRUE(recima.isEmpty()) << poruke().toStdString();
           continue;
         }
-        if (!recima.isEmpty() && linijaPosle == linijaPre) {
-          // Refused: in words naming the cell, which keeps what it showed.
-          EXPECT_TRUE(recima.join(u'\n').contains(naslov)) << poruke().toStdString();
+        // Whatever is told names the cell.
+        const QString tekst = recima.join(u'\n');
+        if (!recima.isEmpty()) EXPECT_TRUE(tekst.contains(naslov)) << tekst.toStdString();
+        if (tekst.contains(u"kakvo je bilo"_s) || tekst.contains(u"nije upisan"_s)) {
+          // Refused: the line and the cell keep what they held, and the
+          // window stands on the cell.
+          EXPECT_EQ(linijaPosle, linijaPre);
           EXPECT_EQ(celija.data(), celijaPre);
+          EXPECT_EQ(g.currentIndex(), celija);
           continue;
         }
-        // Taken (or worked out again): only what a line holds.
+        // Taken (or worked out again, or the cell held it already): only
+        // what a line holds.
         const bool prazno = vrednost.trimmed().isEmpty();
         const bool uzeto = vrednost == u"0"_s || (prazno && sati) || kIzracunate.count(polje) > 0 ||
                            (vrednost == u"-5"_s && kIspodNule.count(polje) > 0) ||
