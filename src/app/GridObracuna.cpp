@@ -13,8 +13,10 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMetaProperty>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
@@ -56,7 +58,10 @@ class ZbiroviModel : public QAbstractTableModel {
   LinijeObracunaModel& m_linije;
 };
 
-/// The cell editor takes no more characters than the column allows.
+/// The cell editor takes no more characters than the column allows. Tab (and
+/// Enter, which the window turns into Tab) moves to the next cell only once
+/// the lines took the value typed: a value they refused leaves the grid on
+/// its cell, which shows what it held.
 class DelegatLinija : public QStyledItemDelegate {
  public:
   using QStyledItemDelegate::QStyledItemDelegate;
@@ -68,6 +73,34 @@ class DelegatLinija : public QStyledItemDelegate {
     }
     return editor;
   }
+  void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
+    const QByteArray svojstvo = editor->metaObject()->userProperty().name();
+    if (svojstvo.isEmpty()) {
+      QStyledItemDelegate::setModelData(editor, model, index);
+      return;
+    }
+    const QVariant uneto = editor->property(svojstvo);
+    // A cell passed through unchanged is no value refused.
+    const bool isto = uneto.toString() == index.data(Qt::EditRole).toString();
+    m_odbijeno = !model->setData(index, uneto, Qt::EditRole) && !isto;
+  }
+
+ protected:
+  bool eventFilter(QObject* objekat, QEvent* dogadjaj) override {
+    auto* editor = qobject_cast<QWidget*>(objekat);
+    if (editor == nullptr || dogadjaj->type() != QEvent::KeyPress)
+      return QStyledItemDelegate::eventFilter(objekat, dogadjaj);
+    const int taster = static_cast<QKeyEvent*>(dogadjaj)->key();
+    if (taster != Qt::Key_Tab && taster != Qt::Key_Backtab) return QStyledItemDelegate::eventFilter(objekat, dogadjaj);
+    m_odbijeno = false;
+    emit commitData(editor);
+    const EndEditHint dalje = taster == Qt::Key_Tab ? EditNextItem : EditPreviousItem;
+    emit closeEditor(editor, m_odbijeno ? NoHint : dalje);
+    return true;
+  }
+
+ private:
+  mutable bool m_odbijeno = false;
 };
 
 /// The order of the lines in both parts: numbers by their value (an empty

@@ -5,7 +5,11 @@
 // the lines the grid shows are read in blocks as it asks for them, the whole
 // lines read when a command asks for them, the grid's columns with their
 // captions and formats, the recalculation of a line after an edit, and the
-// column sums shown in the grid's footers.
+// column sums shown in the grid's footers. Its parts live apart by what they
+// do: LinijeObracunaModel.cpp (opening, closing, the cells), ...Kolone.cpp
+// (the columns and how their values show), ...Citanje.cpp (reading by pages
+// and blocks), ...Izmena.cpp (an edit and the line's recalculation) and
+// ...Zbirovi.cpp (the footers' sums).
 
 #include "app/OkruzenjeObracuna.h"
 #include "calculation/ObracunajRadnika.h"
@@ -159,6 +163,8 @@ class LinijeObracunaModel : public QAbstractTableModel {
   bool samoCitanje() const { return m_samoCitanje; }
 
   /// The footer of a column: the sum after SaberiKoloneObracuna, else empty.
+  /// Sums shown stay the run's own: the same run read again sums them anew,
+  /// another run's lines start with empty footers.
   QString zbir(int kolona) const;
   /// Empties every footer.
   void ObrisiZbirove();
@@ -166,6 +172,12 @@ class LinijeObracunaModel : public QAbstractTableModel {
   /// it asks first, and No leaves the numeric footers at 0. The run's lines
   /// are read once for it (by ranges, when changed meanwhile), none kept.
   void SaberiKoloneObracuna();
+  /// Whether the footers show the sums of the run's lines.
+  bool saZbirovima() const { return m_saZbirovima; }
+  /// The footers once the lines may have changed under them (a window over
+  /// the grid, the run read again): summed again, without asking, where they
+  /// showed the run's sums; left empty where they did not.
+  void osveziZbirove();
 
   /// The value of a cell as a number (Null, text and missing fields give none).
   std::optional<Money> broj(int red, int kolona) const;
@@ -191,13 +203,16 @@ class LinijeObracunaModel : public QAbstractTableModel {
   Qt::ItemFlags flags(const QModelIndex& index) const override;
   /// Saves the typed value of a calculation column (bound), then recalculates
   /// that line and saves it: an hours column ("...Sati") first gives the
-  /// amounts from the hours. A number is read by ProcitajUnetBroj for its
-  /// kind (hours, a rate, any other number): an emptied hours cell is stored
-  /// as 0 and said so; an emptied other cell, a number its kind cannot hold
-  /// and hours off work and on leave beyond the line's fund are refused in
-  /// words and change nothing. A yes/no cell takes Da, Ne, 1 or 0 only. A
-  /// value of the wrong type or a refused save shows the grid's data-error
-  /// message (for a yes/no cell, what it takes) and changes nothing. A value whose save
+  /// amounts from the hours, a new "Stimulans %" its own bonus amount (none
+  /// for 0). A number is read by ProcitajUnetBroj for its kind (hours, a
+  /// rate of 0 to 100, an amount of pay or deduction, which is never below
+  /// 0, or an amount the calculation may take below 0), the column's caption
+  /// naming it: an emptied hours cell is stored as 0 and said so; an emptied
+  /// other cell, text that is no number, a number its kind cannot hold and
+  /// hours off work and on leave beyond the line's fund are refused in words
+  /// and change nothing. A yes/no cell takes Da, Ne, 1 or 0 only. A refused
+  /// save shows the grid's data-error message (for a yes/no cell, what it
+  /// takes) and changes nothing. A value whose save
   /// failed (another workstation holds the line, the file is damaged, the
   /// server is gone) is told in words and stays typed in its cell, marked
   /// as not saved, until a save of the cell goes through or it is dropped
@@ -235,6 +250,11 @@ class LinijeObracunaModel : public QAbstractTableModel {
   /// The fields of every reading: the whole lines once read, else the grid's
   /// columns as the blocks have them.
   const Recordset& oblik() const { return m_rs.isOpen() ? m_rs : m_oblik; }
+  /// Lets go of every line held and of where the lines stood; a pending edit
+  /// of rsObracun() is dropped.
+  void odbaciLinije();
+  /// SaberiKoloneObracuna, asking before a long table is summed or not.
+  void saberi(bool pitaj);
   /// Reads every column of the run's lines into `rs`, edits written back by
   /// the line's key; false when the query fails (the connection's errors say why).
   bool procitajCele(Recordset& rs) const;
@@ -359,6 +379,7 @@ class LinijeObracunaModel : public QAbstractTableModel {
   std::vector<bool> m_numericka;
   std::vector<bool> m_daNe;
   QStringList m_zbirovi;
+  bool m_saZbirovima = false;  // the footers hold the sums of the lines shown
   NesacuvaneCelije m_nesacuvane;
   // The last cell's text, whose memory the next one uses again.
   mutable QString m_tekstCelije;

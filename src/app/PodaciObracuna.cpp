@@ -122,7 +122,6 @@ bool PodaciObracuna::OtvoriPodatkeObracuna(Connection& konekcija) {
   // told the user, and the window opens all the same.
   m_okruzenje.stope.ponisti();
   m_okruzenje.stopeZa(konekcija, m_okruzenje.tekuci);
-  m_linije.ObrisiZbirove();
   return true;
 }
 
@@ -180,7 +179,12 @@ void PodaciObracuna::rs0_MoveComplete(Linije linije) {
     if (!PorukaSpoljnogNeuspeha(*m_konekcija).isEmpty())
       m_okruzenje.pitanja.pitaj(PorukaGreskeKomande(*m_konekcija), vbOKOnly, QString(), QString());
   }
-  m_linije.ObrisiZbirove();
+  // The lines read again keep the footers of their run (otvori); those kept
+  // are summed again, as a command may have changed them.
+  if (zadrzi)
+    m_linije.osveziZbirove();
+  else if (m_konekcija == nullptr)
+    m_linije.ObrisiZbirove();
   emit tekuciPromenjen();
 }
 

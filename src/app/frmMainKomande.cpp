@@ -116,10 +116,11 @@ void frmMain::PrikaziObracunPrekoSati() {
   const int izabran = m_grid->redLinije(m_grid->grid().currentIndex());
   if (izabran >= 0) linije.rsObracun().moveTo(izabran);
   frmNeto::Prikaz(linije, KontekstUnosa{gPodesavanja, *stope, gTekuci, stanje.zakljucen, &m_pitanja}, this);
-  // Back on the line last shown; its sums are no longer those of the lines.
+  // Back on the line last shown; the footers show the sums of the lines as
+  // the window left them.
   const int red = linije.rsObracun().position();
   if (red >= 0) m_grid->grid().setCurrentIndex(m_grid->prikazLinije(red, m_grid->grid().currentIndex().column()));
-  ObrisiZbirove();
+  linije.osveziZbirove();
 }
 
 void frmMain::PrikaziKredite() {

@@ -203,6 +203,10 @@ bool obracunajPorez(LinijaObracuna& l, const KontekstObracuna& k) {
   }
   // A later run's line that lowers the month's pay returns no tax.
   l.Porez = std::max(l.PorezFiksno + mesec.promenljivo, kNula);
+  // Its fixed part is the band's less the tax the month's earlier runs paid,
+  // below 0 on a later run's line whose variable part makes up the rest. A
+  // line that pays nothing of its own has no tax to split: none of it shows.
+  if (l.Ukupno <= kNula) l.PorezFiksno = kNula;
   if (l.Status == 2) {
     // A new hire's tax counted as paid is her line's own tax, each time the
     // line is calculated: it never holds up a tax the line no longer earns.
@@ -487,6 +491,11 @@ bool ObracunajRadnika(LinijaObracuna& linija, const KontekstObracuna& kontekst, 
   linija = l;
   if (upozorenja != nullptr) upozorenja->append(nova);
   return true;
+}
+
+void PostaviProcenatUcinka(Recordset& rsObracun, Money procenat) {
+  rsObracun.setValue(u"UcinakPr", QVariant::fromValue(procenat));
+  rsObracun.setValue(u"Ucinak", QVariant::fromValue(Money()));
 }
 
 bool ObracunajRadnika(Recordset& rsObracun, bool bUpisi, const KontekstObracuna& kontekst, QStringList* upozorenja) {

@@ -111,6 +111,13 @@ QString PorukaVanOpsegaLinije(const QString& uneto);
 bool ObracunajRadnika(Recordset& rsObracun, bool bUpisi, const KontekstObracuna& kontekst,
                       QStringList* upozorenja = nullptr);
 
+/// A new incentive percentage `procenat` for the run line on which `rsObracun`
+/// stands, put into the row's pending edit. The calculation works the
+/// incentive amount out of the percentage only when the line holds none: the
+/// amount an earlier percentage gave is let go with it, so that the new
+/// percentage gives its own amount and a percentage of 0 gives none.
+void PostaviProcenatUcinka(Recordset& rsObracun, Money procenat);
+
 /// An amount column of Obracun and the member of LinijaObracuna that holds it.
 struct KolonaIznosaLinije {
   const char16_t* ime;

@@ -11,6 +11,7 @@
 #include "foundation/Statement.h"
 #include "foundation/Transaction.h"
 #include "foundation/UnosBroja.h"
+#include "foundation/ZaokruzivanjeUSql.h"
 #include "presentation/export/IzvozTabele.h"
 #include "presentation/grid/FilterZaglavlje.h"
 #include "presentation/grid/PoredakRedova.h"
@@ -141,13 +142,16 @@ TEST_P(LinijeObracunaModelTest, EmptiedHoursAreZeroAndOtherEmptyOrWrongValuesAre
   const Slucaj slucajevi[] = {
       {"Naknade", "",
        ProcitajUnetBroj(QString(), VrstaBroja::Broj, QStringLiteral("Naknade i ostala primanja"), Money()).poruka},
-      {"GodisnjiSati", "osam", QString::fromUtf8(kGreskaTipa)},
+      {"GodisnjiSati", "osam",
+       ProcitajUnetBroj(QStringLiteral("osam"), VrstaBroja::Sati, QStringLiteral("Godisnji Sati")).poruka},
       {"GodisnjiSati", "-8",
        ProcitajUnetBroj(QStringLiteral("-8"), VrstaBroja::Sati, QStringLiteral("Godisnji Sati")).poruka},
       {"PIO", "1000000000000",
        ProcitajUnetBroj(QStringLiteral("1000000000000"), VrstaBroja::Stopa, QStringLiteral("PIO %")).poruka},
       {"PIO", "101", ProcitajUnetBroj(QStringLiteral("101"), VrstaBroja::Stopa, QStringLiteral("PIO %")).poruka},
-      {"Obustave", "1'; DELETE FROM Obracun; --", QString::fromUtf8(kGreskaTipa)}};
+      {"Obustave", "1'; DELETE FROM Obracun; --",
+       ProcitajUnetBroj(QStringLiteral("1'; DELETE FROM Obracun; --"), VrstaBroja::Iznos, QStringLiteral("Obustave"))
+           .poruka}};
   for (const Slucaj& s : slucajevi) {
     m_pitanja.obrisi();
     EXPECT_FALSE(linije.setData(linije.index(0, kolona(s.polje)), QString::fromLatin1(s.tekst))) << s.polje;
@@ -527,6 +531,67 @@ TEST_P(LinijeIzMalogKesa, GroupedSumsShowWhatTheLinesAddedOneByOneShow) {
   zbirovi.clear();
   saberi("half a ten-thousandth paid", zbirovi);
   EXPECT_EQ(zbirovi[kKolonaPorezZaUplatu], QStringLiteral("14,23"));
+}
+
+// A line's tax to pay and the run's footer of it are rounded by one rule:
+// half a cent goes to the even cent, either sign, whether the server sums
+// the lines or they are added one by one; the footer is the sum of what the
+// lines show. Each line: tax, tax paid, what it shows to pay.
+TEST_P(LinijeIzMalogKesa, TheTaxToPaysFooterIsTheSumOfTheLinesTaxToPay) {
+  struct Linija {
+    const char* porez;
+    const char* uplacen;
+    const char* zaUplatu;
+  };
+  const Linija redovi[] = {
+      {"10.005", "0", "10.00"},    {"10.015", "0", "10.02"},
+      {"-3.025", "0", "-3.02"},    {"-3.035", "0", "-3.04"},
+      {"7.035", "2", "5.04"},      {"7.045", "2", "5.04"},
+      {"0.005", "0", "0.00"},      {"0.015", "0", "0.02"},
+      {"1", "1.005", "0.00"},      {"1", "1.015", "-0.02"},
+      {"100.1251", "0", "100.13"}, {"2.0049", "0", "2.00"},
+      {"0.025", nullptr, "0.02"},  {"12345.675", "0.0001", "12345.67"},
+  };
+  ASSERT_TRUE(UpisiNovoZaglavlje(db(), zaglavlje(2, "2024", "06")));
+  const auto m = [](const char* t) { return *Money::parse(QString::fromLatin1(t)); };
+  Money ukupno;
+  {
+    Transaction t(db());
+    Statement upis(db(), QStringLiteral("INSERT INTO Obracun (Broj, Radnik, Porez, UPlacenPorez) VALUES (2, ?, ?, ?)"));
+    int radnik = 1;
+    for (const Linija& l : redovi) {
+      ASSERT_TRUE(upis.execute({QString::number(radnik++).rightJustified(4, u'0'), m(l.porez).toSqlValue(),
+                                l.uplacen != nullptr ? m(l.uplacen).toSqlValue() : QVariant()}))
+          << db().lastErrorText().toStdString();
+      ukupno += m(l.zaUplatu);
+    }
+    ASSERT_TRUE(t.commit());
+  }
+  m_linije = std::make_unique<LinijeObracunaModel>(okruzenje(), nullptr, kRedovaUBloku, kBlokova);
+  LinijeObracunaModel& linije = *m_linije;
+  ASSERT_TRUE(linije.otvori(db(), 2, 1));
+  ASSERT_EQ(linije.rowCount(), static_cast<int>(std::size(redovi)));
+  for (int red = 0; red < linije.rowCount(); ++red) {
+    const Linija& l = redovi[red];
+    EXPECT_EQ(linije.broj(red, kKolonaPorezZaUplatu), m(l.zaUplatu)) << l.porez << " less " << l.uplacen;
+  }
+  // Summed from the lines read by ranges (the server's grouped query), then
+  // from the whole lines held, added one by one.
+  const QString zbir = linije.tekstVrednosti(QVariant::fromValue(ukupno), kKolonaPorezZaUplatu);
+  linije.SaberiKoloneObracuna();
+  EXPECT_EQ(linije.zbir(kKolonaPorezZaUplatu), zbir);
+  ASSERT_TRUE(linije.rsObracun().isOpen());
+  linije.SaberiKoloneObracuna();
+  EXPECT_EQ(linije.zbir(kKolonaPorezZaUplatu), zbir);
+
+  // The server's form of the rule gives what Money gives, value by value.
+  if (kind() != DbKind::Server) return;
+  for (const char* t : {"0.005", "0.015", "-0.005", "-0.015", "2.345", "2.355", "-2.345", "1.0051", "-1.0049", "7"}) {
+    const QString broj = QStringLiteral("CAST('%1' AS NUMERIC)").arg(QLatin1String(t));
+    const std::optional<QVariant> v = db().scalar(QStringLiteral("SELECT ") + SqlZaokruzeno(broj, 2));
+    ASSERT_TRUE(v) << db().lastErrorText().toStdString();
+    EXPECT_EQ(TacanZbirServera(*v), m(t).rounded(2)) << t;
+  }
 }
 
 TEST_P(LinijeIzMalogKesa, AnEditOfALineWhoseBlockWasLetGoIsSavedAndShown) {

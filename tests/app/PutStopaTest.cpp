@@ -148,13 +148,16 @@ TEST_P(PutStopa, APercentageNoPayrollHasIsRefusedInTheGrid) {
     const char* uneto;
     QString poruka;  ///< empty: stored
   };
+  const auto odbijen = [](const char* uneto) {
+    return ProcitajUnetBroj(QString::fromLatin1(uneto), VrstaBroja::Stopa, QStringLiteral("Stimulans %")).poruka;
+  };
+  // A percentage is one of 0 to 100.
   const Slucaj slucajevi[] = {
-      {"99999999999,99",
-       ProcitajUnetBroj(QStringLiteral("99999999999,99"), VrstaBroja::Broj, QStringLiteral("Stimulans %")).poruka},
-      {"12345678901234",
-       ProcitajUnetBroj(QStringLiteral("12345678901234"), VrstaBroja::Broj, QStringLiteral("Stimulans %")).poruka},
-      // Within what a line holds, but the incentive it gives is not.
-      {"99999999", PorukaNeobracunateLinije(Stope{}, QStringLiteral("0001"))},
+      {"99999999999,99", odbijen("99999999999,99")},
+      {"12345678901234", odbijen("12345678901234")},
+      {"99999999", odbijen("99999999")},
+      {"100,01", odbijen("100,01")},
+      {"-5", odbijen("-5")},
       {"10", QString()},
   };
   for (const Slucaj& s : slucajevi) {

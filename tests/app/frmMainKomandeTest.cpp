@@ -3,6 +3,7 @@
 // the window's own answers (here a script), as every other question of the
 // window does.
 #include "GlavniProzorTestPomoc.h"
+#include "OdustanakOdBaze.h"
 #include "database/prozori/OdrzavanjeBaza.h"
 #include "database/prozori/frmBackup.h"
 #include "database/prozori/frmOtvoriPl.h"
@@ -215,15 +216,7 @@ TEST_P(frmMainKomandeTest, F12CancelledBringsTheRunBackWithItsTotalsRow) {
   const QString sabrano = red();
   ASSERT_TRUE(sabrano.contains(QRegularExpression(u"[1-9]"_s))) << sabrano.toStdString();
 
-  whenModalShown<QDialog>([](QDialog& izbor) {
-    for (QPushButton* dugme : izbor.findChildren<QPushButton*>())
-      if (dugme->text().remove(u'&') == u"Odustani"_s) {
-        dugme->click();
-        return;
-      }
-    izbor.reject();
-  });
-  QTest::keyClick(&f, Qt::Key_F12);
+  OdustaniOdDrugeBaze(f);
   istaBaza(f);
   EXPECT_EQ(red(), sabrano);
 }
