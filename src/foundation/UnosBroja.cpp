@@ -41,7 +41,11 @@ UnetBroj ProcitajUnetBroj(const QString& tekst, VrstaBroja vrsta, const QString&
                                                                    "nema vrednosti)."));
   }
   const std::optional<Money> broj = FormatPrograma::procitajIznos(uneto);
-  if (!broj) return odbijen(Ishod::NijeBroj, QStringLiteral("\"%1\" nije ispravan broj.").arg(uneto));
+  if (!broj) {
+    const QString nijeBroj = QStringLiteral("\"%1\" nije ispravan broj.").arg(uneto);
+    return odbijen(Ishod::NijeBroj,
+                   naziv.trimmed().isEmpty() ? nijeBroj : imePolja(naziv) + QStringLiteral(" prima broj: ") + nijeBroj);
+  }
   // Kinds with bounds of their own say those; the others say the largest
   // amount a payroll holds.
   const bool uzanOpseg = vrsta == VrstaBroja::Stopa || vrsta == VrstaBroja::Sati || vrsta == VrstaBroja::NedeljniSati ||
