@@ -250,11 +250,8 @@ UnosPoRadniku::Upisano UnosPoRadniku::upisi(const char16_t* polje, const QString
     vrednost = m_klon.money(polje);
     return Upisano::Isto;
   }
-  const UnetBroj uneto = procitaj(tekst, vrsta, naziv, vrednostPolja(polje));
-  if (uneto.ishod == UnetBroj::Ishod::Isto) {
-    vrednost = m_klon.money(polje);
-    return Upisano::Isto;
-  }
+  // An empty field shows 0, and keeps it when the box is emptied.
+  const UnetBroj uneto = procitaj(tekst, vrsta, naziv, m_klon.money(polje));
   if (!uneto.prihvacen() || !m_klon.setValue(polje, QVariant::fromValue(*uneto.vrednost))) return Upisano::Odbijeno;
   vrednost = *uneto.vrednost;
   m_neobracunato = true;
