@@ -34,6 +34,7 @@
 #include "presentation/report/frmIzvestaji.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 
