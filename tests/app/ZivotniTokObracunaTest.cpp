@@ -449,7 +449,7 @@ TEST_P(ZivotniTokObracunaTest, UnionDuesArePercentOfTheNetRoundedToTheCent) {
   EXPECT_EQ(sindikat("0000"), *Money::parse(QStringLiteral("18.52")));
   EXPECT_EQ(sindikat("0001"), Money::fromUnits(7));
   EXPECT_EQ(sindikat("0002"), *Money::parse(QStringLiteral("0.02")));
-  EXPECT_EQ(m_pitanja.tekstovi(), QStringList{QStringLiteral("Obračun završen")});
+  EXPECT_EQ(m_pitanja.tekstovi(Izreceno::Vrsta::Pitanje), QStringList{QStringLiteral("Obračun završen")});
   // A new rate replaces the dues; it does not add to them. 0.02 × 1.25 =
   // 0.025 is half a cent, and goes to the even cent.
   unesi(QStringLiteral("2"));
@@ -476,7 +476,7 @@ TEST_P(ZivotniTokObracunaTest, UnionDuesArePercentOfTheNetRoundedToTheCent) {
   m_prozor->podaci().ponovoOtvoriZaglavlja(1);
   unesi(QStringLiteral("3"));
   EXPECT_EQ(sindikat("0000"), *Money::parse(QStringLiteral("24.69")));
-  EXPECT_EQ(m_pitanja.tekstovi(), QStringList{QStringLiteral("Obračun završen")});
+  EXPECT_EQ(m_pitanja.tekstovi(Izreceno::Vrsta::Pitanje), QStringList{QStringLiteral("Obračun završen")});
 }
 
 TEST_P(ZivotniTokObracunaTest, TheCorrectionsRefuseAClosedRun) {
