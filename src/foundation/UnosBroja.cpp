@@ -41,15 +41,14 @@ UnetBroj ProcitajUnetBroj(const QString& tekst, VrstaBroja vrsta, const QString&
                                                                    "nema vrednosti)."));
   }
   const std::optional<Money> broj = FormatPrograma::procitajIznos(uneto);
-  if (!broj) {
-    const QString nijeBroj = QStringLiteral("\"%1\" nije ispravan broj.").arg(uneto);
+  if (!broj)
     return odbijen(Ishod::NijeBroj,
-                   naziv.trimmed().isEmpty() ? nijeBroj : imePolja(naziv) + QStringLiteral(" prima broj: ") + nijeBroj);
-  }
+                   imePolja(naziv) + QStringLiteral(" prima broj; \"%1\" nije ispravan broj.").arg(uneto));
   // Kinds with bounds of their own say those; the others say the largest
   // amount a payroll holds.
   const bool uzanOpseg = vrsta == VrstaBroja::Stopa || vrsta == VrstaBroja::Sati || vrsta == VrstaBroja::NedeljniSati ||
-                         vrsta == VrstaBroja::MaliCeoBroj || vrsta == VrstaBroja::MaliBrojac;
+                         vrsta == VrstaBroja::MaliCeoBroj || vrsta == VrstaBroja::MaliBrojac ||
+                         vrsta == VrstaBroja::MaliBrojOdJedan;
   if (!uzanOpseg && (*broj > NajveciIznos() || *broj < -NajveciIznos())) {
     const QString najveci = FormatPrograma::iznosSaDecimalama(NajveciIznos());
     const QString opseg = vrsta == VrstaBroja::Broj || vrsta == VrstaBroja::CeoBroj
@@ -97,13 +96,17 @@ UnetBroj ProcitajUnetBroj(const QString& tekst, VrstaBroja vrsta, const QString&
     case VrstaBroja::MaliCeoBroj:
     case VrstaBroja::CeoBroj:
     case VrstaBroja::Brojac:
-    case VrstaBroja::MaliBrojac: {
+    case VrstaBroja::MaliBrojac:
+    case VrstaBroja::BrojOdJedan:
+    case VrstaBroja::MaliBrojOdJedan: {
       // The column's type holds one more below 0 than above; a count has
-      // nothing below 0.
-      const bool mali = vrsta == VrstaBroja::MaliCeoBroj || vrsta == VrstaBroja::MaliBrojac;
+      // nothing below 0, and some counts start at one.
+      const bool mali =
+          vrsta == VrstaBroja::MaliCeoBroj || vrsta == VrstaBroja::MaliBrojac || vrsta == VrstaBroja::MaliBrojOdJedan;
       const bool brojac = vrsta == VrstaBroja::Brojac || vrsta == VrstaBroja::MaliBrojac;
+      const bool odJedan = vrsta == VrstaBroja::BrojOdJedan || vrsta == VrstaBroja::MaliBrojOdJedan;
       const std::int64_t najvise = mali ? kNajveciMaliCeoBroj : kNajveciCeoBroj;
-      const std::int64_t najmanje = brojac ? 0 : -najvise - 1;
+      const std::int64_t najmanje = odJedan ? 1 : brojac ? 0 : -najvise - 1;
       if (broj->rounded(0) != *broj || *broj < Money::fromUnits(najmanje) || *broj > Money::fromUnits(najvise))
         return odbijen(Ishod::VanOpsega, imePolja(naziv) + QStringLiteral(" prima ceo broj od %1 do %2 (upisano %3).")
                                                                .arg(FormatPrograma::broj(najmanje, true),
@@ -115,9 +118,9 @@ UnetBroj ProcitajUnetBroj(const QString& tekst, VrstaBroja vrsta, const QString&
 }
 
 VrstaBroja VrstaBrojaKolone(QMetaType tip, VrstaBroja vrsta) {
-  if (vrsta == VrstaBroja::Brojac) {
-    const VrstaBroja velicina = VrstaBrojaKolone(tip);
-    return velicina == VrstaBroja::MaliCeoBroj ? VrstaBroja::MaliBrojac : vrsta;
+  if (vrsta == VrstaBroja::Brojac || vrsta == VrstaBroja::BrojOdJedan) {
+    if (VrstaBrojaKolone(tip) != VrstaBroja::MaliCeoBroj) return vrsta;
+    return vrsta == VrstaBroja::Brojac ? VrstaBroja::MaliBrojac : VrstaBroja::MaliBrojOdJedan;
   }
   if (vrsta != VrstaBroja::Broj) return vrsta;
   // The column's type as the program names the type of every field.

@@ -16,16 +16,18 @@ namespace orsek {
 
 /// What a typed number stands for, which sets the values it may take.
 enum class VrstaBroja {
-  Broj,            ///< any number within NajveciIznos, either sign
-  Iznos,           ///< an amount: from 0 to NajveciIznos
-  Stopa,           ///< a rate in percent: from 0 to 100
-  Sati,            ///< hours of a month: from 0 to kNajviseSatiMeseca; an empty cell means 0
-  MaliCeoBroj,     ///< a whole number of a SMALLINT column: -32,768 to kNajveciMaliCeoBroj
-  CeoBroj,         ///< a whole number of an INTEGER column: within kNajveciCeoBroj and NajveciIznos, either sign
-  NedeljniSati,    ///< working hours of a week: from kNajmanjeSatiNedeljno to kNajviseSatiNedeljno
-  Brojac,          ///< a count, code or number of years: a whole number from 0 to kNajveciCeoBroj
-  MaliBrojac,      ///< a count of a SMALLINT column: a whole number from 0 to kNajveciMaliCeoBroj
-  PozitivanIznos,  ///< an amount that must be paid: above 0, to NajveciIznos
+  Broj,             ///< any number within NajveciIznos, either sign
+  Iznos,            ///< an amount: from 0 to NajveciIznos
+  Stopa,            ///< a rate in percent: from 0 to 100
+  Sati,             ///< hours of a month: from 0 to kNajviseSatiMeseca; an empty cell means 0
+  MaliCeoBroj,      ///< a whole number of a SMALLINT column: -32,768 to kNajveciMaliCeoBroj
+  CeoBroj,          ///< a whole number of an INTEGER column: within kNajveciCeoBroj and NajveciIznos, either sign
+  NedeljniSati,     ///< working hours of a week: from kNajmanjeSatiNedeljno to kNajviseSatiNedeljno
+  Brojac,           ///< a count, code or number of years: a whole number from 0 to kNajveciCeoBroj
+  MaliBrojac,       ///< a count of a SMALLINT column: a whole number from 0 to kNajveciMaliCeoBroj
+  PozitivanIznos,   ///< an amount that must be paid: above 0, to NajveciIznos
+  BrojOdJedan,      ///< a count that has at least one (a loan's instalments): a whole number from 1 to kNajveciCeoBroj
+  MaliBrojOdJedan,  ///< such a count of a SMALLINT column: a whole number from 1 to kNajveciMaliCeoBroj
 };
 
 /// The largest whole numbers the columns of the two sizes hold.
@@ -81,7 +83,8 @@ UnetBroj ProcitajUnetBroj(const QString& tekst, VrstaBroja vrsta, const QString&
 /// of kind `vrsta`: a column of any number whose type holds whole numbers
 /// only takes those its size holds (SMALLINT, INTEGER), so that the program
 /// refuses in its words what the database would refuse in its own; a count
-/// (Brojac) of a SMALLINT column becomes MaliBrojac.
+/// (Brojac, BrojOdJedan) of a SMALLINT column becomes its small kind
+/// (MaliBrojac, MaliBrojOdJedan).
 VrstaBroja VrstaBrojaKolone(QMetaType tip, VrstaBroja vrsta = VrstaBroja::Broj);
 
 /// The words refusing a number typed beyond NajveciIznos (`uneto` as typed).

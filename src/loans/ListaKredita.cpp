@@ -1,5 +1,7 @@
 #include "loans/ListaKredita.h"
 
+#include "foundation/Connection.h"
+#include "foundation/PorukaNeuspeha.h"
 #include "foundation/Recordset.h"
 
 #include <QVariantList>
@@ -39,6 +41,25 @@ std::optional<QString> ImeRadnika(Recordset& radnici, const QString& sifra) {
       radnici.find([&](const RecordView& red) { return red.value(u"Radnik").toString().trimmed() == trazena; });
   if (!nadjen) return std::nullopt;
   return radnici.text(u"Prezime").trimmed() + QLatin1Char(' ') + radnici.text(u"Ime").trimmed();
+}
+
+QString ProveriKreditRate(Connection& konekcija, const QVariant& kredit, const QString& naziv) {
+  // The number is looked up among all loans, not only those a filter shows.
+  const std::optional<QVariant> ima =
+      konekcija.scalar(QStringLiteral("SELECT COUNT(*) FROM Kredit WHERE Kredit = ?"), {kredit});
+  const QString broj = kredit.toString();
+  if (!ima) {
+    // The cause outside the program (a lost server, a busy file) in its words.
+    const QString zasto = PorukaSpoljnogNeuspeha(konekcija);
+    return QStringLiteral("Polje \"%1\": kredit broj %2 nije moguće pronaći. Polje je ostalo kakvo je bilo.")
+               .arg(naziv, broj) +
+           (zasto.isEmpty() ? QString() : u'\n' + zasto);
+  }
+  if (ima->toInt() > 0) return {};
+  return QStringLiteral(
+             "Polje \"%1\" prima broj postojećeg kredita; kredit broj %2 ne postoji. Polje je ostalo "
+             "kakvo je bilo.")
+      .arg(naziv, broj);
 }
 
 }  // namespace orsek

@@ -4,6 +4,7 @@
 // names, the employees and the creditors.
 
 #include <QString>
+#include <QVariant>
 
 #include <optional>
 
@@ -27,5 +28,10 @@ bool OtvoriRadnikeIKreditore(Connection& konekcija, Recordset& radnici, Recordse
 /// The name ("Prezime Ime") of the employee of that code in a list of the
 /// employees, searched from its first row; nullopt when none has that code.
 std::optional<QString> ImeRadnika(Recordset& radnici, const QString& sifra);
+
+/// The words refusing `kredit` as the loan an instalment belongs to (its
+/// field captioned `naziv`): a number that names no loan, or one that cannot
+/// be looked up. Empty when a loan of that number exists.
+QString ProveriKreditRate(Connection& konekcija, const QVariant& kredit, const QString& naziv);
 
 }  // namespace orsek

@@ -5,6 +5,7 @@
 #include "foundation/Money.h"
 #include "foundation/Recordset.h"
 #include "payments/BrojRacuna.h"
+#include "recap/DoprinosiZaOsnovIsplate.h"
 
 #include <algorithm>
 #include <set>
@@ -195,10 +196,17 @@ std::optional<QStringList> BezIsplateZaVirmane(Connection& konekcija, LinijeZaVi
 
 std::optional<std::vector<RedZaVirman>> RedoviZaVirmane(Connection& konekcija) {
   Recordset rs;
+  // A group the program made before the accounts were entered on the
+  // municipality pays to the municipality's accounts: read here, the orders
+  // and the check before them both find them, and the groups need no rewrite.
+  const QString d = QStringLiteral("d");
   if (!rs.open(konekcija,
-               QStringLiteral("SELECT d.Opstina, d.Doprinos, d.Iznos, d.ziro_rac, d.VOP, s.Naziv FROM Doprinosi d "
-                              "LEFT JOIN DoprinosiSifre s ON d.Doprinos = s.Doprinos "
-                              "WHERE d.Iznos <> 0 AND d.Doprinos <> '999' ORDER BY d.Opstina, d.Doprinos")))
+               QStringLiteral("SELECT d.Opstina, d.Doprinos, d.Iznos, ") +
+                   KolonaGrupeSql(d, QStringLiteral("ziro_rac")) + QStringLiteral(" AS ziro_rac, ") +
+                   KolonaGrupeSql(d, QStringLiteral("VOP")) +
+                   QStringLiteral(" AS VOP, s.Naziv FROM Doprinosi d "
+                                  "LEFT JOIN DoprinosiSifre s ON d.Doprinos = s.Doprinos "
+                                  "WHERE d.Iznos <> 0 AND d.Doprinos <> '999' ORDER BY d.Opstina, d.Doprinos")))
     return std::nullopt;
   std::vector<RedZaVirman> redovi;
   for (; !rs.eof(); rs.moveNext()) {

@@ -38,14 +38,17 @@ struct RedZaVirman {
   QString opstina;  ///< the group: a municipality or a special group (150, 297, ...)
   QString doprinos;
   QString naziv;  ///< the code's name
-  QVariant ziro;  ///< the payee account as stored; null stays null
+  QVariant ziro;  ///< the payee account as read; null stays null
   QString vop;    ///< the payment code
   Money iznos;
 };
 
 /// The rows that make contribution orders, by group and code: those with an
 /// amount, but the net pay (999), which goes to the employees' own
-/// accounts. The orders and the check before them both read these.
+/// accounts. A row of a group the program made (from "100" up) without a
+/// payee account or payment code of its own carries those of the
+/// municipality's row it was copied from (KolonaGrupeSql). The orders and
+/// the check before them both read these.
 /// Nullopt when reading fails (the connection's errors say why).
 std::optional<std::vector<RedZaVirman>> RedoviZaVirmane(Connection& konekcija);
 

@@ -43,6 +43,20 @@ bool SifraUGrupiOsnova(const QString& doprinos, int osnov) {
   return osnov == 9 || (doprinos != u"401" && doprinos != u"502");
 }
 
+QString RedKojiGrupaKopiraSql(const QString& red, const QString& sifra) {
+  return QStringLiteral(
+             "%1.Doprinos = %2 AND %1.Opstina = (SELECT MIN(o.Opstina) FROM Doprinosi o "
+             "WHERE o.Opstina < '100' AND o.Doprinos = %2)")
+      .arg(red, sifra);
+}
+
+QString KolonaGrupeSql(const QString& red, const QString& kolona) {
+  return QStringLiteral(
+             "CASE WHEN %1.Opstina >= '100' AND COALESCE(TRIM(%1.%2), '') = '' THEN "
+             "(SELECT m.%2 FROM Doprinosi m WHERE %3) ELSE %1.%2 END")
+      .arg(red, kolona, RedKojiGrupaKopiraSql(QStringLiteral("m"), red + QStringLiteral(".Doprinos")));
+}
+
 QString GrupaOsnovaIsplate(int osnov) {
   return QString::number(200 + osnov);
 }
@@ -65,14 +79,14 @@ bool RedoviOsnovaIsplate(Connection& k, int osnov) {
   Recordset sifre;
   if (!sifre.open(k, QStringLiteral("SELECT DISTINCT Doprinos FROM Doprinosi WHERE Opstina < '100' ORDER BY Doprinos")))
     return false;
-  const QString kopija = QStringLiteral(
-      "INSERT INTO Doprinosi (Opstina, Doprinos, Stopa, Osnovica, bOsnovica, Iznos, Obracunato, Isplaceno, "
-      "ziro_rac, VOP, k2, k4) "
-      "SELECT ?, d.Doprinos, COALESCE(?, d.Stopa), d.Osnovica, 0, 0, d.Obracunato, d.Isplaceno, d.ziro_rac, "
-      "d.VOP, d.k2, d.k4 FROM Doprinosi d "
-      "WHERE d.Doprinos = ? AND d.Opstina = (SELECT MIN(o.Opstina) FROM Doprinosi o "
-      "WHERE o.Opstina < '100' AND o.Doprinos = ?) "
-      "AND NOT EXISTS (SELECT 1 FROM Doprinosi g WHERE g.Opstina = ? AND g.Doprinos = ?)");
+  const QString kopija =
+      QStringLiteral(
+          "INSERT INTO Doprinosi (Opstina, Doprinos, Stopa, Osnovica, bOsnovica, Iznos, Obracunato, "
+          "Isplaceno, ziro_rac, VOP, k2, k4) "
+          "SELECT ?, d.Doprinos, COALESCE(?, d.Stopa), d.Osnovica, 0, 0, d.Obracunato, d.Isplaceno, "
+          "d.ziro_rac, d.VOP, d.k2, d.k4 FROM Doprinosi d WHERE ") +
+      RedKojiGrupaKopiraSql(QStringLiteral("d"), QStringLiteral("?")) +
+      QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM Doprinosi g WHERE g.Opstina = ? AND g.Doprinos = ?)");
   for (; !sifre.eof(); sifre.moveNext()) {
     const QString doprinos = sifre.text(u"Doprinos");
     if (!SifraUGrupiOsnova(doprinos, osnov)) continue;

@@ -31,6 +31,19 @@ bool DoprinosiZaOsnovIsplate(Connection& konekcija, int osnov, PitanjaKorisniku&
 /// and the codes of contracted work (401, 502), which basis 9 alone pays.
 bool SifraUGrupiOsnova(const QString& doprinos, int osnov);
 
+/// The SQL condition that the Doprinosi row aliased `red` is the
+/// municipality's row a program's own group copies for the code `sifra` (an
+/// SQL expression): the first municipality that holds the code.
+QString RedKojiGrupaKopiraSql(const QString& red, const QString& sifra);
+
+/// The SQL value of the column `kolona` (the payee account ziro_rac, the
+/// payment code VOP) of the Doprinosi row aliased `red`: in a program's own
+/// group (a code from "100" up: sick leave and maternity, new hires, a
+/// payment basis's group) left empty, the municipality's value it copies, so that what the
+/// user entered on the municipality also serves the groups the program made
+/// before it was entered.
+QString KolonaGrupeSql(const QString& red, const QString& kolona);
+
 /// The same rows inside the caller's transaction, for a write that reports
 /// its own failure: false, with the cause on the connection, when a statement
 /// fails.

@@ -70,6 +70,7 @@ namespace {
 const QString kLozinka = QStringLiteral("Taj:na\\lozinka1");
 const QString kLozinkaUPgpass = QStringLiteral("Taj\\:na\\\\lozinka1");
 const QString kNazivFirme = QStringLiteral("Kancelarija d.o.o.");
+const QString kPIBFirme = QStringLiteral("02345678");
 
 // The shell blocks of the README's section on the server, without the
 // indentation of the list they stand in.
@@ -105,9 +106,10 @@ QString saImenima(const QString& blok, const QString& prvaLinija) {
   return prvaLinija + blok.mid(kraj);
 }
 
-// How a block ended: bash's exit status and what it wrote to stderr.
+// How a block ended: bash's exit status and what it wrote to stdout and stderr.
 struct IshodBloka {
   int kod = -1;
+  QString izlaz;
   QString greske;
 };
 
@@ -137,6 +139,7 @@ IshodBloka izvrsiBlok(const QString& blok, const QString& kuca, const QString& u
   bash.closeWriteChannel();
   if (!bash.waitForFinished(120000)) return ishod;
   ishod.kod = bash.exitStatus() == QProcess::NormalExit ? bash.exitCode() : -1;
+  ishod.izlaz = QString::fromLocal8Bit(bash.readAllStandardOutput());
   ishod.greske = QString::fromLocal8Bit(bash.readAllStandardError());
   return ishod;
 }
@@ -477,6 +480,11 @@ bool postaviFirmu(const test::PostgresCluster& server, const QString& naziv) {
   return c.open() && c.execute(QStringLiteral("UPDATE Firma SET Firma = ?"), {naziv});
 }
 
+bool postaviPIB(const test::PostgresCluster& server, const QString& pib) {
+  Connection c(server.connectionString(QStringLiteral("plate_firma")));
+  return c.open() && c.execute(QStringLiteral("UPDATE Firma SET PIB = ?"), {pib});
+}
+
 // Keeps the first half of a file.
 bool skrati(const QString& fajl) {
   QFile f(fajl);
@@ -510,7 +518,7 @@ TEST(KancelarijaNaServeru, TheReadmeRestoreRenamesOnlyAfterBothDumpsAreRestoredW
   {
     Connection firma(kaoPlate("plate_firma"));
     ASSERT_TRUE(firma.open() && test::napraviPraznuKompaniju(firma) &&
-                firma.execute(QStringLiteral("UPDATE Firma SET Firma = ?"), {kNazivFirme}))
+                firma.execute(QStringLiteral("UPDATE Firma SET Firma = ?, PIB = ?"), {kNazivFirme, kPIBFirme}))
         << firma.lastErrorText().toStdString();
     Connection sistem(kaoPlate("plate_sistem"));
     ASSERT_TRUE(sistem.open()) << sistem.lastErrorText().toStdString();
@@ -572,13 +580,40 @@ TEST(KancelarijaNaServeru, TheReadmeRestoreRenamesOnlyAfterBothDumpsAreRestoredW
     EXPECT_FALSE(bazeKancelarije(*server).contains(QStringLiteral("_stara"))) << bazeKancelarije(*server).toStdString();
   }
 
-  // Sound dumps: the restored databases under the office's names, the old
-  // ones beside them, nothing half-restored left.
+  // The dump of another company than the office's (another PIB): the block
+  // names both and renames nothing.
+  const QString kopijaFirme = kNazivFirme + QStringLiteral(", PIB ") + kPIBFirme;
+  const QString drugiPIB = QStringLiteral("03999999");
+  {
+    ASSERT_TRUE(postaviPIB(*server, drugiPIB));
+    QTemporaryDir folder;
+    ASSERT_TRUE(dumpovi(folder, {}));
+    const IshodBloka ishod = izvrsiBlok(vracanje, kuca, {}, sudo.folder(), folder.path(), false);
+    EXPECT_NE(ishod.kod, 0);
+    EXPECT_TRUE(ishod.izlaz.contains(QStringLiteral("plate_firma_Kopija.dump holds the company ") + kopijaFirme))
+        << ishod.izlaz.toStdString();
+    EXPECT_TRUE(ishod.greske.contains(QStringLiteral("The office works on another company, ") + posleKopije +
+                                      QStringLiteral(", PIB ") + drugiPIB))
+        << ishod.greske.toStdString();
+    EXPECT_TRUE(ishod.greske.contains(QStringLiteral("The restore stopped: no database was renamed.")))
+        << ishod.greske.toStdString();
+    EXPECT_EQ(firmaUBazi(*server, QStringLiteral("plate_firma")), posleKopije);
+    EXPECT_EQ(bazeKancelarije(*server).toStdString(),
+              "plate_firma plate_firma_vracena plate_sistem plate_sistem_vracena");
+    ASSERT_TRUE(postaviPIB(*server, kPIBFirme));
+  }
+
+  // Sound dumps of the office's company, renamed since: the restored
+  // databases under the office's names, the old ones beside them, nothing
+  // half-restored left, and the company restored named.
   {
     QTemporaryDir folder;
     ASSERT_TRUE(dumpovi(folder, {}));
     const IshodBloka ishod = izvrsiBlok(vracanje, kuca, {}, sudo.folder(), folder.path(), false);
     EXPECT_EQ(ishod.kod, 0) << ishod.greske.toStdString();
+    EXPECT_TRUE(
+        ishod.izlaz.contains(QStringLiteral("The office works on the restored databases, company ") + kopijaFirme))
+        << ishod.izlaz.toStdString();
     EXPECT_EQ(firmaUBazi(*server, QStringLiteral("plate_firma")), kNazivFirme);
     EXPECT_EQ(firmaUBazi(*server, QStringLiteral("plate_firma_stara")), posleKopije);
     EXPECT_EQ(vrednostUBazi(*server, QStringLiteral("plate_sistem"), QStringLiteral("SELECT Ime FROM secUsers")),
@@ -600,6 +635,20 @@ TEST(KancelarijaNaServeru, TheReadmeRestoreRenamesOnlyAfterBothDumpsAreRestoredW
     EXPECT_EQ(firmaUBazi(*server, QStringLiteral("plate_firma")), drugiDan);
     EXPECT_FALSE(bazeKancelarije(*server).contains(QStringLiteral("plate_firma_stara")))
         << bazeKancelarije(*server).toStdString();
+  }
+
+  // Another company's dump put in the office's place once the user says so.
+  {
+    ASSERT_TRUE(server->dropDatabase(QStringLiteral("plate_sistem_stara")));
+    ASSERT_TRUE(postaviPIB(*server, drugiPIB));
+    QTemporaryDir folder;
+    ASSERT_TRUE(dumpovi(folder, {}));
+    const IshodBloka ishod =
+        izvrsiBlok(QStringLiteral("export DRUGA_FIRMA=da\n") + vracanje, kuca, {}, sudo.folder(), folder.path(), false);
+    EXPECT_EQ(ishod.kod, 0) << ishod.greske.toStdString();
+    EXPECT_EQ(firmaUBazi(*server, QStringLiteral("plate_firma")), kNazivFirme);
+    EXPECT_EQ(vrednostUBazi(*server, QStringLiteral("plate_firma_stara"), QStringLiteral("SELECT PIB FROM Firma")),
+              drugiPIB);
   }
 }
 

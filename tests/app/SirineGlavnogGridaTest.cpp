@@ -157,6 +157,41 @@ TEST_P(SirineGlavnogGrida, ALineFarDownWidensTheColumnsOnceScrolledIntoSight) {
   EXPECT_FALSE(radnici->horizontalScrollBar()->isVisible());
 }
 
+// The window sized as on a laptop's screen of 1366 by 768 and on one of
+// 1920 by 1080, with long names in the run: the employee part shows its last
+// column, "Bruto Zarada", whole beside the calculation part, which starts
+// after it.
+TEST_P(SirineGlavnogGrida, AtTheCommonWindowSizesTheEmployeePartShowsBrutoZaradaWhole) {
+  radnici(3);
+  ASSERT_TRUE(db().execute(QStringLiteral("UPDATE Radnik SET Prezime = ? WHERE Radnik = '0002'"),
+                           {QStringLiteral("Wwojislavljevic-Mrkw")}))
+      << db().lastErrorText().toStdString();
+  frmMain& f = prikaziProzorNaBazi();
+  noviObracun(f);
+  if (HasFatalFailure()) return;
+  auto* radnici = f.findChild<QTableView*>(QStringLiteral("gridRadnici"));
+  auto* obracun = f.findChild<QTableView*>(QStringLiteral("grid"));
+  int bruto = -1;
+  for (int c = 0; c < radnici->model()->columnCount(); ++c)
+    if (!radnici->isColumnHidden(c) &&
+        radnici->model()->headerData(c, Qt::Horizontal).toString() == QStringLiteral("Bruto Zarada"))
+      bruto = c;
+  ASSERT_GE(bruto, 0);
+  for (const QSize velicina : {QSize(1366, 768), QSize(1920, 1080)}) {
+    SCOPED_TRACE(QStringLiteral("%1x%2").arg(velicina.width()).arg(velicina.height()).toStdString());
+    f.showNormal();
+    f.resize(velicina);
+    QApplication::processEvents();
+    EXPECT_LE(radnici->columnViewportPosition(bruto) + radnici->columnWidth(bruto), radnici->viewport()->width());
+    EXPECT_EQ(radnici->horizontalScrollBar()->value(), 0);
+    EXPECT_FALSE(radnici->horizontalScrollBar()->isVisible());
+    EXPECT_EQ(SeceneKolone(*radnici), QStringList());
+    // The calculation part starts where the employee part ends, not over it.
+    const int krajRadnika = radnici->mapTo(&f, QPoint(radnici->width(), 0)).x();
+    EXPECT_LE(krajRadnika, obracun->mapTo(&f, QPoint(0, 0)).x());
+  }
+}
+
 // A larger font chosen with F11 on the lines grid goes to both parts, and
 // every caption and value still shows whole in it.
 TEST_P(SirineGlavnogGrida, ALargerFontChosenWithF11KeepsEveryColumnWhole) {

@@ -191,7 +191,7 @@ TEST_P(UnosPoRadnikuTest, HoursAboveTheLinesFundAreRefusedAndOthersSavedAtOnce) 
     EXPECT_FALSE(unos.izmeniSate(1, QString::fromLatin1(odbijeno)));
     ASSERT_EQ(m_pitanja.tekstovi().size(), 1) << odbijeno;
   }
-  EXPECT_TRUE(m_pitanja.tekstovi().front().startsWith(u"Polje \"Godišnji odmor (sati)\" prima broj: \"abc\""_s))
+  EXPECT_TRUE(m_pitanja.tekstovi().front().startsWith(u"Polje \"Godišnji odmor (sati)\" prima broj; \"abc\""_s))
       << m_pitanja.tekstovi().front().toStdString();
   EXPECT_FALSE(unos.izmeniSate(kSatiRedovanRad, u"10"_s)) << "regular hours follow from the others";
   EXPECT_EQ(sacuvano("GodisnjiSati", radnik), Money());

@@ -67,6 +67,13 @@ TEST(UnosBroja, EachKindTakesWhatAPayrollHoldsAndRefusesTheRest) {
       {"0,01", VrstaBroja::PozitivanIznos, Ishod::Upisan, "0.01"},
       {"0", VrstaBroja::PozitivanIznos, Ishod::VanOpsega, nullptr},
       {"-5", VrstaBroja::PozitivanIznos, Ishod::VanOpsega, nullptr},
+      {"1", VrstaBroja::BrojOdJedan, Ishod::Upisan, "1"},
+      {"70000", VrstaBroja::BrojOdJedan, Ishod::Upisan, "70000"},
+      {"0", VrstaBroja::BrojOdJedan, Ishod::VanOpsega, nullptr},
+      {"-5", VrstaBroja::BrojOdJedan, Ishod::VanOpsega, nullptr},
+      {"32767", VrstaBroja::MaliBrojOdJedan, Ishod::Upisan, "32767"},
+      {"70000", VrstaBroja::MaliBrojOdJedan, Ishod::VanOpsega, nullptr},
+      {"0", VrstaBroja::MaliBrojOdJedan, Ishod::VanOpsega, nullptr},
   };
   for (const Slucaj& s : slucajevi) {
     SCOPED_TRACE(std::string(s.tekst) + " as kind " + std::to_string(static_cast<int>(s.vrsta)));
@@ -112,6 +119,8 @@ TEST(UnosBroja, AnEmptiedCellIsToldOnlyWhenItHeldSomething) {
 TEST(UnosBroja, ACountTakesItsColumnsSize) {
   EXPECT_EQ(VrstaBrojaKolone(QMetaType(QMetaType::Short), VrstaBroja::Brojac), VrstaBroja::MaliBrojac);
   EXPECT_EQ(VrstaBrojaKolone(QMetaType(QMetaType::Int), VrstaBroja::Brojac), VrstaBroja::Brojac);
+  EXPECT_EQ(VrstaBrojaKolone(QMetaType(QMetaType::Short), VrstaBroja::BrojOdJedan), VrstaBroja::MaliBrojOdJedan);
+  EXPECT_EQ(VrstaBrojaKolone(QMetaType(QMetaType::Int), VrstaBroja::BrojOdJedan), VrstaBroja::BrojOdJedan);
   EXPECT_EQ(VrstaBrojaKolone(QMetaType(QMetaType::Short)), VrstaBroja::MaliCeoBroj);
   EXPECT_EQ(VrstaBrojaKolone(QMetaType(QMetaType::Double), VrstaBroja::Iznos), VrstaBroja::Iznos);
 }

@@ -4,6 +4,7 @@
 #include "KreditiTestPomoc.h"
 #include "foundation/Connection.h"
 #include "presentation/grid/TabelaModel.h"
+#include "support/Kucanje.h"
 #include "support/ModalWindow.h"
 #include "support/StrogaSkripta.h"
 #include "support/kompanija/PraznaKompanija.h"
@@ -87,9 +88,9 @@ TEST_P(frmKreditiTest, ANewLoanGetsItsInstalmentAndItsPlan) {
   EXPECT_EQ(broj(QStringLiteral("SELECT COUNT(*) FROM Kredit WHERE Ostatak = 750")), 1);
 }
 
-// The number of instalments is a SMALLINT column: on both engines its cell
-// refuses 40,000 in the program's words and keeps its value, and takes the
-// largest number the column holds.
+// The number of instalments is a SMALLINT column of at least one: on both
+// engines its cell refuses 40,000 in the program's words and keeps its
+// value, and takes the largest number the column holds.
 TEST_P(frmKreditiTest, TheNumberOfInstalmentsTakesOnlyWhatItsColumnHolds) {
   ASSERT_TRUE(db().execute(
       QStringLiteral("INSERT INTO Kredit (Radnik, Kreditor, Iznos, BrojRata, Datum) VALUES ('0001', '001', 100, 3, ?)"),
@@ -100,7 +101,7 @@ TEST_P(frmKreditiTest, TheNumberOfInstalmentsTakesOnlyWhatItsColumnHolds) {
   const QModelIndex brojRata = m.index(0, frmKrediti::BrojRata);
   EXPECT_FALSE(m.setData(brojRata, QStringLiteral("40000")));
   ASSERT_EQ(pitanja.pitanja().size(), 1u);
-  EXPECT_TRUE(pitanja.pitanja()[0].tekst.contains(QStringLiteral("prima ceo broj od -32.768 do 32.767")))
+  EXPECT_TRUE(pitanja.pitanja()[0].tekst.contains(QStringLiteral("\"Broj Rata\" prima ceo broj od 1 do 32.767")))
       << pitanja.pitanja()[0].tekst.toStdString();
   EXPECT_EQ(brojRata.data().toString(), QStringLiteral("3"));
   EXPECT_EQ(broj(QStringLiteral("SELECT BrojRata FROM Kredit")), 3);
@@ -260,6 +261,67 @@ TEST_P(frmKreditiTest, APaymentStartsFromItsInstalmentAndAnInstalmentOfNoAmountJ
   };
   EXPECT_EQ(uplata(0), std::pair(Money(), QDate()));
   EXPECT_EQ(uplata(1), std::pair(Money::fromUnits(100), QDate::currentDate()));
+}
+
+// A value the loans' grid refuses in the new-row line begins no loan: the
+// line takes no date or creditor after it, and nothing is written when the
+// row is left.
+TEST_P(frmKreditiTest, ARefusedValueBeginsNoLoan) {
+  test::StrogaSkripta pitanja;
+  frmKrediti w(db(), {}, nullptr, pitanja);
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  QTableView& grid = *w.grdKrediti();
+  TabelaModel& m = *w.modelKrediti();
+  for (const char* tekst : {"-5", "0", "abc"}) {
+    SCOPED_TRACE(tekst);
+    test::UkucajUCeliju(grid, grid.model()->index(m.redNovog(), frmKrediti::Iznos), QString::fromLatin1(tekst));
+    QTest::qWait(10);
+  }
+  ASSERT_EQ(pitanja.pitanja().size(), 3u);
+  EXPECT_TRUE(pitanja.pitanja()[1].tekst.startsWith(QStringLiteral("Polje \"Iznos\" prima iznos veći od 0")))
+      << pitanja.pitanja()[1].tekst.toStdString();
+  EXPECT_FALSE(m.imaNezavrsenRed());
+  EXPECT_TRUE(m.vrednost(m.redNovog(), frmKrediti::Datum).isNull());
+  w.reject();
+  EXPECT_EQ(broj(QStringLiteral("SELECT COUNT(*) FROM Kredit")), 0);
+}
+
+// An instalment's loan number must name a loan: another loan's number is
+// taken, one that names none is refused in words naming the number, and an
+// instalment begun in the new-row line belongs to the loan shown. With no
+// loan shown the instalments have no new-row line.
+TEST_P(frmKreditiTest, AnInstalmentBelongsToALoanThatExists) {
+  test::StrogaSkripta pitanja;
+  {
+    frmKrediti prazan(db(), {}, nullptr, pitanja);
+    EXPECT_EQ(prazan.modelRate()->redNovog(), -1) << "no loan, no instalment to add";
+  }
+  ASSERT_TRUE(db().execute(QStringLiteral("INSERT INTO Kredit (Kredit, Radnik, Kreditor, Iznos, BrojRata, Rata, "
+                                          "Ostatak, Datum) VALUES (1, '0001', '001', 200, 2, 100, 200, ?), "
+                                          "(2, '0002', '001', 300, 1, 300, 300, ?)"),
+                           {QDate(2024, 1, 1), QDate(2024, 1, 1)}));
+  frmKrediti w(db(), {}, nullptr, pitanja);
+  TabelaModel& rate = *w.modelRate();
+  ASSERT_EQ(rate.rowCount(), 3) << "the first loan's two instalments and the new-row line";
+  for (const char* kredit : {"9", "-5", "0"})
+    EXPECT_FALSE(rate.setData(rate.index(1, frmKrediti::RKredit), QString::fromLatin1(kredit))) << kredit;
+  ASSERT_EQ(pitanja.tekstovi().size(), 3);
+  EXPECT_EQ(pitanja.tekstovi()[0], QStringLiteral("Polje \"Kredit\" prima broj postojećeg kredita; kredit broj 9 ne "
+                                                  "postoji. Polje je ostalo kakvo je bilo."));
+  EXPECT_EQ(broj(QStringLiteral("SELECT COUNT(*) FROM Rate WHERE Kredit = 1")), 2);
+  EXPECT_FALSE(rate.setData(rate.index(rate.redNovog(), frmKrediti::RKredit), QStringLiteral("9")));
+  EXPECT_FALSE(rate.imaNezavrsenRed());
+
+  const int novi = rate.redNovog();
+  ASSERT_TRUE(rate.setData(rate.index(novi, frmKrediti::RRata), QStringLiteral("3")));
+  w.posleIzmeneRate(novi, frmKrediti::RRata);
+  ASSERT_TRUE(rate.setData(rate.index(novi, frmKrediti::RIznos), QStringLiteral("50")));
+  ASSERT_TRUE(rate.upisiNoviRed());
+  EXPECT_EQ(broj(QStringLiteral("SELECT COUNT(*) FROM Rate WHERE Kredit = 1 AND Rata = 3 AND Iznos = 50")), 1);
+  // Moved to the other loan by its number.
+  EXPECT_TRUE(rate.setData(rate.index(0, frmKrediti::RKredit), QStringLiteral("2")));
+  EXPECT_EQ(broj(QStringLiteral("SELECT COUNT(*) FROM Rate WHERE Kredit = 2 AND Rata = 1")), 1);
 }
 
 ORSEK_ON_EVERY_DATABASE(frmKreditiTest);

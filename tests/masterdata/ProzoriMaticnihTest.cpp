@@ -101,6 +101,59 @@ TEST_P(ProzoriMaticnih, SurtaxReturnEscapeGoesToExitAndClosingAsksAboutEdits) {
   EXPECT_EQ(adresa(), QStringLiteral("Obala 3"));
 }
 
+// Closing asks "Snimi izmene" only after a value was changed: not after the
+// user only went through the boxes with Tab and Enter, typed a value back to
+// what it showed, or had the return computed again, which saves it itself.
+TEST_P(ProzoriMaticnih, SurtaxReturnClosedWithNothingChangedAsksNothing) {
+  struct Slucaj {
+    const char* opis;
+    std::function<void(frmPrirez&)> uradi;
+  };
+  const auto nazad = [](frmPrirez& p, const char* kolona) {
+    QLineEdit* box = p.polje(QString::fromLatin1(kolona));
+    const QString bilo = box->text();
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, bilo + u'1');
+    QTest::keyClick(box, Qt::Key_Backspace);
+  };
+  const auto klikni = [](frmPrirez& p, const char* dugme) {
+    QTest::mouseClick(p.findChild<QPushButton*>(QString::fromLatin1(dugme)), Qt::LeftButton);
+  };
+  const std::vector<Slucaj> slucajevi = {
+      {"nothing done", [](frmPrirez&) {}},
+      {"the boxes passed with Enter and Tab",
+       [](frmPrirez& p) {
+         for (const char* kolona : {"Firma", "PIB", "Adresa", "OvlRadnik", "IznosPoreza", "Stopa", "Iznos"}) {
+           QLineEdit* box = p.polje(QString::fromLatin1(kolona));
+           box->setFocus();
+           QTest::keyClick(box, Qt::Key_Return);
+           QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+         }
+       }},
+      {"a text typed back", [&](frmPrirez& p) { nazad(p, "AdresaRadnika"); }},
+      {"an amount typed back", [&](frmPrirez& p) { nazad(p, "IznosPoreza"); }},
+      {"computed again", [&](frmPrirez& p) { klikni(p, "cmdPr2"); }},
+  };
+  for (const Slucaj& s : slucajevi) {
+    SCOPED_TRACE(s.opis);
+    m_pitanja.zaboravi();
+    std::unique_ptr<frmPrirez> p = prirez();
+    prikazi(*p);
+    s.uradi(*p);
+    klikni(*p, "cmdPr1");
+    EXPECT_EQ(pitano(), QStringList());
+    EXPECT_TRUE(adresa().isEmpty());
+  }
+  // A changed value is asked about.
+  m_pitanja.zaboravi();
+  std::unique_ptr<frmPrirez> p = prirez();
+  prikazi(*p);
+  kucaj(*p, "IznosPoreza", "12,50");
+  klikni(*p, "cmdPr1");
+  EXPECT_EQ(pitano(), QStringList{QStringLiteral("Obrazac PRIREZ:Snimi izmene")});
+}
+
 TEST_P(ProzoriMaticnih, TheReturnsMonthIsShownOnlyAndItsLabelClearsTheYearBox) {
   std::unique_ptr<frmPrirez> p = prirez();
   p->show();

@@ -203,12 +203,12 @@ TEST_P(RegistarRadnika, SearchSwitchesBetweenCodeAndSurnameAndHeaderClicksToggle
   EXPECT_EQ(r->rs0().text(u"Radnik"), QStringLiteral("0012"));
   r->Text1()->setText(QStringLiteral("Pe"));
   EXPECT_EQ(r->kolonaTrazenja(), QStringLiteral("Prezime"));
-  EXPECT_EQ(r->Label1()->text(), QStringLiteral("Trazi (Prezime)"));
+  EXPECT_EQ(r->Label1()->text(), QStringLiteral("Traži (Prezime)"));
   EXPECT_EQ(r->rs0().text(u"Radnik"), QStringLiteral("0002"));
 
   const int mesto = 15;
   r->naslovKliknut(mesto);
-  EXPECT_EQ(r->Label1()->text(), QStringLiteral("Trazi (Mesto)"));
+  EXPECT_EQ(r->Label1()->text(), QStringLiteral("Traži (Mesto)"));
   r->Text1()->setText(QStringLiteral("12"));
   EXPECT_EQ(r->kolonaTrazenja(), QStringLiteral("Mesto")) << "any other column stays";
 

@@ -68,14 +68,14 @@ class VirmaniObracunaTest : public VirmaniNaBazi {
   TekuciObracun m_obracun;
 };
 
-// Accounts typed only on the rows of group 003, while the tax and the surtax
-// stand on the rows of group 297: the warning names exactly the rows whose
-// orders get no account, by group and code, and says where to type it.
+// The tax's and the surtax's accounts typed on no row, while they stand on
+// the rows of group 297: the warning names exactly the rows whose orders get
+// no account, by group and code, and says where to type it.
 TEST_P(VirmaniObracunaTest, TheWarningNamesByGroupAndCodeExactlyTheRowsWhoseOrdersGetNoAccount) {
-  doprinosi({{{"003", "001", "0", kRacun, "112"}},
+  doprinosi({{{"003", "001", "0", nullptr, "112"}},
              {{"003", "101", "150", kRacun, "112"}},
              {{"003", "103", "10", kRacun, "112"}},
-             {{"003", "507", "0", kRacun, "114"}},
+             {{"003", "507", "0", "", "114"}},
              {{"297", "001", "236.07", nullptr, "112"}},
              {{"297", "507", "30.69", "", "114"}},
              {{"297", "999", "800", nullptr, "151"}}});
@@ -113,6 +113,50 @@ TEST_P(VirmaniObracunaTest, TheWarningNamesByGroupAndCodeExactlyTheRowsWhoseOrde
   // A name longer than a line goes on to the next one word by word.
   EXPECT_TRUE(virmani(QStringLiteral("naz1, naz2"))
                   .contains(QStringLiteral("Osiguranje od nezaposlenosti na|teret zaposlenog")));
+}
+
+// Accounts and payment codes typed on the municipality's rows only: the
+// groups the program made of them (297 for the tax above the threshold, 150
+// for sick leave) pay to the municipality's account of the code with its
+// payment code, so nothing is named; an account a group has of its own stays
+// its own, and a municipality's row takes no other's.
+TEST_P(VirmaniObracunaTest, TheProgramsOwnGroupsTakeTheAccountsOfTheMunicipalityTheyCopy) {
+  constexpr const char* kPrirez = "510-0000000012399-11";
+  constexpr const char* kSvoj = "535-0000000000444-88";
+  doprinosi({{{"003", "001", "0", kRacun, "112"}},
+             {{"003", "507", "0", kPrirez, "114"}},
+             {{"003", "101", "40", kRacun, "121"}},
+             {{"297", "001", "236.07", nullptr, ""}},
+             {{"297", "507", "30.69", "", ""}},
+             {{"150", "101", "12", kSvoj, "122"}},
+             {{"005", "103", "7", kSvoj, "119"}}});
+  const std::optional<QStringList> nedostaje = NedostajuRacuniZaVirmane(db(), 3);
+  ASSERT_TRUE(nedostaje.has_value()) << db().lastErrorText().toStdString();
+  EXPECT_EQ(*nedostaje, QStringList());
+
+  const std::optional<std::vector<RedZaVirman>> redovi = RedoviZaVirmane(db());
+  ASSERT_TRUE(redovi.has_value()) << db().lastErrorText().toStdString();
+  QStringList procitani;
+  for (const RedZaVirman& r : *redovi)
+    procitani << QStringList{r.opstina.trimmed(), r.doprinos.trimmed(), r.ziro.toString(), r.vop.trimmed()}.join(u'|');
+  EXPECT_EQ(procitani, (QStringList{QStringLiteral("003|101|%1|121").arg(QLatin1String(kRacun)),
+                                    QStringLiteral("005|103|%1|119").arg(QLatin1String(kSvoj)),
+                                    QStringLiteral("150|101|%1|122").arg(QLatin1String(kSvoj)),
+                                    QStringLiteral("297|001|%1|112").arg(QLatin1String(kRacun)),
+                                    QStringLiteral("297|507|%1|114").arg(QLatin1String(kPrirez))}));
+
+  // The orders carry them: asked only whether to make them and how.
+  test::SkriptaPitanja da({vbYes, vbNo});
+  Rekapitulacija rekapitulacija;
+  const IshodKomandeVirmana ishod = napravi(da, &rekapitulacija);
+  ASSERT_EQ(ishod.kraj, IshodKomandeVirmana::Kraj::Napravljeni)
+      << db().lastErrorText().toStdString() << da.tekstovi().join(u'\n').toStdString();
+  EXPECT_EQ(da.tekstovi().size(), 2) << da.tekstovi().join(u'\n').toStdString();
+  const QStringList nalozi = virmani(QStringLiteral("ziro, Iznos, naz1"));
+  EXPECT_TRUE(nalozi.contains(QStringLiteral("%1|236.07|Porez").arg(QLatin1String(kRacun))))
+      << nalozi.join(u'\n').toStdString();
+  EXPECT_TRUE(nalozi.contains(QStringLiteral("%1|30.69|Prirez").arg(QLatin1String(kPrirez))))
+      << nalozi.join(u'\n').toStdString();
 }
 
 // A line whose deductions take more than its net is named, with what it

@@ -21,6 +21,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMetaProperty>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyledItemDelegate>
@@ -30,6 +31,14 @@
 
 namespace orsek {
 namespace {
+
+// Hands the editor's value to the model as the grid's own delegate does,
+// telling whether the model took it: what follows a value given by the user
+// follows only a value taken.
+bool predajVrednost(const QWidget& editor, QAbstractItemModel& model, const QModelIndex& index) {
+  const QByteArray svojstvo = editor.metaObject()->userProperty().name();
+  return !svojstvo.isEmpty() && model.setData(index, editor.property(svojstvo.constData()));
+}
 
 // The loan grid's cells: the name and the loan number are not typed, the
 // creditor is chosen from the creditors, an employee code is checked before
@@ -60,16 +69,18 @@ class KreditDelegat : public QStyledItemDelegate {
 
   void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
     const int red = m_proxy.mapToSource(index).row();
+    bool upisano = false;
     if (auto* lista = qobject_cast<QComboBox*>(editor)) {
-      model->setData(index, lista->currentData());
+      upisano = model->setData(index, lista->currentData());
     } else if (index.column() == frmKrediti::Radnik) {
       auto* tekst = qobject_cast<QLineEdit*>(editor);
       if (tekst == nullptr || !m_prozor.ProveriSifruRadnikaKredita(tekst->text(), red)) return;
-      QStyledItemDelegate::setModelData(editor, model, index);
+      upisano = predajVrednost(*editor, *model, index);
     } else {
-      QStyledItemDelegate::setModelData(editor, model, index);
+      upisano = predajVrednost(*editor, *model, index);
     }
-    m_prozor.posleIzmeneKredita(red, index.column());
+    // A refused value changed nothing: no instalment follows it.
+    if (upisano) m_prozor.posleIzmeneKredita(red, index.column());
   }
 
  private:
@@ -79,6 +90,8 @@ class KreditDelegat : public QStyledItemDelegate {
 
 // The instalment grid's cells: a payment typed into an unpaid instalment
 // starts from the instalment's amount and today's date.
+constexpr const char* kUplataZapoceta = "orsekUplataZapoceta";
+
 class RateDelegat : public QStyledItemDelegate {
  public:
   explicit RateDelegat(frmKrediti& prozor) : QStyledItemDelegate(&prozor), m_prozor(prozor) {}
@@ -89,7 +102,12 @@ class RateDelegat : public QStyledItemDelegate {
     // An instalment of no amount gives nothing to start from: writing its
     // zero would only bring the editor back here, again and again.
     const Money iznos = Money::fromVariant(model->vrednost(red, frmKrediti::RIznos)).value_or(Money());
-    if (index.column() == frmKrediti::RUplata && red != model->redNovog() && !iznos.isZero() &&
+    // Only as the editor opens: the grid gives an open editor its cell
+    // again once the cell is written, and a payment of 0 typed is not to
+    // become the instalment's amount then.
+    const bool otvara = !editor->property(kUplataZapoceta).isValid();
+    editor->setProperty(kUplataZapoceta, true);
+    if (otvara && index.column() == frmKrediti::RUplata && red != model->redNovog() && !iznos.isZero() &&
         Money::fromVariant(model->vrednost(red, frmKrediti::RUplata)).value_or(Money()).isZero()) {
       model->setData(model->index(red, frmKrediti::RUplata), model->vrednost(red, frmKrediti::RIznos));
       model->setData(model->index(red, frmKrediti::RDatumUplate), QDate::currentDate());
@@ -98,8 +116,7 @@ class RateDelegat : public QStyledItemDelegate {
   }
 
   void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
-    QStyledItemDelegate::setModelData(editor, model, index);
-    m_prozor.posleIzmeneRate(index.row(), index.column());
+    if (predajVrednost(*editor, *model, index)) m_prozor.posleIzmeneRate(index.row(), index.column());
   }
 
  protected:
@@ -134,6 +151,11 @@ frmKrediti::frmKrediti(Connection& konekcija, std::function<void(QWidget*)> radn
   m_grdKrediti->setToolTip(QStringLiteral("Krediti"));
   m_modelKrediti = new TabelaModel(this, m_pitanja);
   m_modelKrediti->postaviLogickaPolja(LogickaPolja(&SqlTabeleKredit));
+  // A loan lends something and is paid in at least one instalment.
+  m_modelKrediti->postaviVrstuBroja(QStringLiteral("Iznos"), VrstaBroja::PozitivanIznos);
+  m_modelKrediti->postaviVrstuBroja(QStringLiteral("BrojRata"), VrstaBroja::BrojOdJedan);
+  m_modelKrediti->postaviVrstuBroja(QStringLiteral("Rata"), VrstaBroja::Iznos);
+  m_modelKrediti->postaviVrstuBroja(QStringLiteral("Ostatak"), VrstaBroja::Iznos);
   m_proxyKrediti = new TabelaProxy(this);
   m_proxyKrediti->setSourceModel(m_modelKrediti);
   m_grdKrediti->setModel(m_proxyKrediti);
@@ -145,6 +167,15 @@ frmKrediti::frmKrediti(Connection& konekcija, std::function<void(QWidget*)> radn
   m_grdRate->setFixedWidth(640);
   m_modelRate = new TabelaModel(this, m_pitanja);
   m_modelRate->postaviLogickaPolja(LogickaPolja(&SqlTabeleRate));
+  m_modelRate->postaviVrstuBroja(QStringLiteral("Kredit"), VrstaBroja::Brojac);
+  m_modelRate->postaviVrstuBroja(QStringLiteral("Rata"), VrstaBroja::BrojOdJedan);
+  m_modelRate->postaviVrstuBroja(QStringLiteral("Iznos"), VrstaBroja::Iznos);
+  m_modelRate->postaviVrstuBroja(QStringLiteral("Uplata"), VrstaBroja::Iznos);
+  // An instalment belongs to a loan: a number that names none is refused
+  // before the database could refuse it.
+  m_modelRate->postaviProveru(QStringLiteral("Kredit"), [this](const QVariant& kredit) {
+    return ProveriKreditRate(m_konekcija, kredit, m_modelRate->headerData(RKredit, Qt::Horizontal).toString());
+  });
   m_grdRate->setModel(m_modelRate);
   m_grdRate->setItemDelegate(new RateDelegat(*this));
 
@@ -265,7 +296,8 @@ void frmKrediti::prikaziRate(int red) {
   }
   if (OtvoriRate(m_rsRate, m_konekcija, m_tekuciKredit)) {
     if (m_tekuciKredit != 0) FormirajRate(m_rsKredit, m_rsRate, m_rateIzmenjene);
-    m_modelRate->postaviRecordset(&m_rsRate, DozvoleTabele{true, true, false});
+    // An instalment is added to the loan shown, never to none.
+    m_modelRate->postaviRecordset(&m_rsRate, DozvoleTabele{m_tekuciKredit != 0, true, false});
     naslovi(*m_modelRate,
             {QStringLiteral("Kredit"), QStringLiteral("Rata"), QStringLiteral("Mesec"), QStringLiteral("Iznos"),
              QStringLiteral("Uplata"), QStringLiteral("Datum uplate"), QStringLiteral("Plaćeno")});
@@ -320,6 +352,9 @@ void frmKrediti::posleIzmeneKredita(int red, int kolona) {
 }
 
 void frmKrediti::posleIzmeneRate(int red, int kolona) {
+  // An instalment begun in the new row belongs to the loan shown.
+  if (red == m_modelRate->redNovog() && m_tekuciKredit != 0 && m_modelRate->vrednost(red, RKredit).isNull())
+    m_modelRate->setData(m_modelRate->index(red, RKredit), m_tekuciKredit);
   if (red < 0 || red >= m_rsRate.recordCount()) return;
   if (kolona == RPlaceno && m_modelRate->vrednost(red, RPlaceno).toBool() &&
       Money::fromVariant(m_modelRate->vrednost(red, RUplata)).value_or(Money()).isZero()) {

@@ -51,7 +51,7 @@ frmDopr::frmDopr(Connection& konekcija, QWidget* parent, PitanjaKorisniku& pitan
   setAttribute(Qt::WA_DeleteOnClose);
 
   auto* traka = new QHBoxLayout;
-  m_label1 = new QLabel(QStringLiteral("Traži "), this);
+  m_label1 = new QLabel(NatpisTrazenja({}), this);
   m_text1 = new QLineEdit(this);
   m_text1->setObjectName(QStringLiteral("Text1"));
   const auto dugme = [this](const char* ime, const char* natpis, const char* savet) {
@@ -87,6 +87,7 @@ frmDopr::frmDopr(Connection& konekcija, QWidget* parent, PitanjaKorisniku& pitan
   connect(uvoz, &QPushButton::clicked, this, &frmDopr::cmdImport_Click);
   connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this, &frmDopr::naslovKliknut);
   UpisujNoviRedNaIzlasku(m_grid, m_proxy, m_model);
+  GridRasiriZaUnetim(*m_grid);
   EnterKaoTabUCelijama(*this);
 }
 
@@ -125,7 +126,7 @@ void frmDopr::trazi(const QString& tekst) {
 
 void frmDopr::naslovKliknut(int kolona) {
   if (kolona < 0 || kolona >= m_model->columnCount()) return;
-  m_label1->setText(QStringLiteral("Traži ") + m_model->headerData(kolona, Qt::Horizontal).toString());
+  m_label1->setText(NatpisTrazenja(m_model->headerData(kolona, Qt::Horizontal).toString()));
   m_kolonaTrazenja = kolona < static_cast<int>(std::size(kKolone))
                          ? QString::fromLatin1(kKolone[kolona].izraz).section(u'.', 1)
                          : m_model->polje(kolona);

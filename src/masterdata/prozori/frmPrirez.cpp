@@ -206,9 +206,10 @@ void frmPrirez::Prikaz(const TekuciObracun& obracun) {
 void frmPrirez::prikaziRed() {
   Recordset& rs = m_prijava.rsPrirez();
   if (!rs.isOpen() || rs.position() < 0) return;
-  for (const Polje& p : m_polja) {
+  for (Polje& p : m_polja) {
     const QVariant v = rs.value(p.kolona);
-    p.box->setText(p.iznos ? prikazIznosa(v) : v.toString().trimmed());
+    p.prikazano = p.iznos ? prikazIznosa(v) : v.toString().trimmed();
+    p.box->setText(p.prikazano);
     p.box->setModified(false);
   }
 }
@@ -216,8 +217,13 @@ void frmPrirez::prikaziRed() {
 void frmPrirez::preuzmiPolja() {
   Recordset& rs = m_prijava.rsPrirez();
   if (!m_otvoren || !rs.isOpen() || rs.position() < 0) return;
-  for (const Polje& p : m_polja) {
-    if (!p.box->isModified()) continue;
+  for (Polje& p : m_polja) {
+    // A box typed back to what it showed is no edit: closing asks about
+    // saving only when a value would change.
+    const bool izmenjen = p.box->isModified() && p.box->text() != p.prikazano;
+    p.box->setModified(false);
+    if (!izmenjen) continue;
+    p.prikazano = p.box->text();
     if (p.iznos) {
       const std::optional<Money> iznos = Money::parse(QString(p.box->text()).replace(u',', u'.').trimmed());
       if (iznos)
@@ -227,7 +233,6 @@ void frmPrirez::preuzmiPolja() {
     } else {
       rs.setValue(p.kolona, p.box->text());
     }
-    p.box->setModified(false);
   }
 }
 

@@ -67,6 +67,7 @@ class frmPrirez : public QDialog {
     QLineEdit* box;
     QString kolona;
     bool iznos;
+    QString prikazano;  ///< the text the row's value was shown as
   };
   void napraviPolja(QWidget* panel);
   void prikaziRed();

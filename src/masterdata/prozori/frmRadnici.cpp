@@ -129,7 +129,7 @@ frmRadnici::frmRadnici(Connection& konekcija, const Podesavanja& podesavanja, QW
   };
 
   auto* traka = new QHBoxLayout;
-  m_label1 = new QLabel(QStringLiteral("Trazi (Radnik)"), this);
+  m_label1 = new QLabel(QStringLiteral("Traži (Radnik)"), this);
   m_text1 = new QLineEdit(this);
   m_text1->setObjectName(QStringLiteral("Text1"));
   m_text1->setToolTip(QStringLiteral("Traženje radnika po prezimenu"));
@@ -216,7 +216,7 @@ void frmRadnici::UcitajRadnike() {
   for (int i = static_cast<int>(kolone.size()); i < m_model->columnCount(); ++i) m_grid->setColumnHidden(i, true);
   m_kolonaTrazenja = QStringLiteral("Radnik");
   m_sortPolje.clear();
-  m_label1->setText(QStringLiteral("Trazi (Radnik)"));
+  m_label1->setText(QStringLiteral("Traži (Radnik)"));
   if (!gGrid || &gGrid->pitanja() != &m_pitanja) gGrid = std::make_unique<clsGrid>(nullptr, m_pitanja);
   gGrid->rsGrid = &m_rs0;
   gGrid->setGrdTabela(m_grid);
@@ -236,14 +236,14 @@ void frmRadnici::trazi(const QString& tekst) {
   const bool broj = jeBroj(tekst);
   if (broj && m_kolonaTrazenja == QLatin1String("Prezime")) m_kolonaTrazenja = QStringLiteral("Radnik");
   if (!broj && m_kolonaTrazenja == QLatin1String("Radnik")) m_kolonaTrazenja = QStringLiteral("Prezime");
-  m_label1->setText(QStringLiteral("Trazi (") + m_kolonaTrazenja + u')');
+  m_label1->setText(QStringLiteral("Traži (") + m_kolonaTrazenja + u')');
   TraziUPolju(m_kolonaTrazenja, m_rs0, tekst);
   prikaziTekuci();
 }
 
 void frmRadnici::naslovKliknut(int kolona) {
   if (kolona < 0 || kolona >= m_model->columnCount()) return;
-  m_label1->setText(QStringLiteral("Trazi (") + m_model->headerData(kolona, Qt::Horizontal).toString() + u')');
+  m_label1->setText(QStringLiteral("Traži (") + m_model->headerData(kolona, Qt::Horizontal).toString() + u')');
   m_text1->clear();
   // The register's own names: a server gives the fields in lower case.
   const QString polje = kolona < static_cast<int>(KoloneRegistra().size())

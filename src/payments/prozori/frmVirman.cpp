@@ -171,7 +171,7 @@ frmVirman::frmVirman(Connection& konekcija, QWidget* parent, PitanjaKorisniku& p
   m_grid->installEventFilter(this);
   m_model = new TabelaModel(this, m_pitanja);
   m_model->postaviLogickaPolja(LogickaPolja(&SqlTabeleVirman));
-  m_model->postaviVrstuBroja(QStringLiteral("Iznos"), VrstaBroja::Iznos);
+  m_model->postaviVrstuBroja(QStringLiteral("Iznos"), VrstaBroja::PozitivanIznos);
   m_tabovi->addTab(m_grid, QStringLiteral("&1. Tabela"));
   m_tabovi->setTabToolTip(0, QStringLiteral("Tabelarni prikaz podataka"));
   m_tabovi->addTab(napraviDetalje(), QStringLiteral("&2. Detalji"));

@@ -42,25 +42,27 @@ void frmVirman::osveziStanje() {
   m_chkKopiraj->setEnabled(!m_menja);
 }
 
+// A change the order cannot take keeps the window on it, the value refused
+// in its box.
 void frmVirman::prvi() {
-  if (m_menja) upisi();
+  if (m_menja && !upisi()) return;
   m_rs.moveFirst();
   prikaziTekuci();
 }
 void frmVirman::prethodni() {
-  if (m_menja) upisi();
+  if (m_menja && !upisi()) return;
   m_rs.movePrevious();
   if (m_rs.bof()) m_rs.moveFirst();
   prikaziTekuci();
 }
 void frmVirman::sledeci() {
-  if (m_menja) upisi();
+  if (m_menja && !upisi()) return;
   m_rs.moveNext();
   if (m_rs.eof()) m_rs.moveLast();
   prikaziTekuci();
 }
 void frmVirman::poslednji() {
-  if (m_menja) upisi();
+  if (m_menja && !upisi()) return;
   m_rs.moveLast();
   prikaziTekuci();
 }
@@ -104,8 +106,10 @@ bool frmVirman::upisi() {
     const QString tekst = polje->text().trimmed();
     QVariant vrednost = tekst;
     if (kolona == u"Iznos") {
-      // An order pays what a payroll can hold, never an empty or negative amount.
-      const UnetBroj iznos = ProcitajUnetBroj(tekst, VrstaBroja::Iznos, QStringLiteral("Iznos"), m_rs.money(u"Iznos"));
+      // An order pays what a payroll can hold, never an empty, negative or
+      // zero amount: an order of nothing is no order.
+      const UnetBroj iznos =
+          ProcitajUnetBroj(tekst, VrstaBroja::PozitivanIznos, QStringLiteral("Iznos"), m_rs.money(u"Iznos"));
       if (!iznos.prihvacen()) {
         m_pitanja.pitaj(iznos.poruka, vbOKOnly + vbExclamation);
         polje->setFocus();

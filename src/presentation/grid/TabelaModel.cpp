@@ -336,13 +336,17 @@ TabelaModel::Upis TabelaModel::zaUpis(const QVariant& vrednost, int red, int kol
     if (!broj.prihvacen()) return {std::nullopt, broj.poruka};
     if (celobrojniTip(tip)) {
       if (broj.vrednost->rounded(0) != *broj.vrednost)
-        return {std::nullopt,
-                QStringLiteral("\"%1\" nije ceo broj; polje je ostalo kakvo je bilo.").arg(tekst.trimmed())};
+        return {std::nullopt, QStringLiteral("Polje \"%1\" prima ceo broj; \"%2\" nije ceo broj. Polje je ostalo "
+                                             "kakvo je bilo.")
+                                  .arg(headerData(kolona, Qt::Horizontal).toString(), tekst.trimmed())};
       return {QVariant::fromValue(broj.vrednost->wholeUnits()), broj.poruka};
     }
     return {QVariant::fromValue(*broj.vrednost), broj.poruka};
   }
-  if (tekst.trimmed().isEmpty()) return {vrsta == VrstaKolone::Tekst ? vrednost : QVariant(), QString()};
+  // An emptied text cell that held nothing is left so: no empty text where
+  // nothing was written.
+  if (tekst.trimmed().isEmpty())
+    return {vrsta == VrstaKolone::Tekst && !this->vrednost(red, kolona).isNull() ? vrednost : QVariant(), QString()};
   if (vrsta == VrstaKolone::Datum) {
     auto dan = FormatPrograma::procitajDatum(tekst);
     if (!dan) dan = kaoDatum(tekst);
@@ -356,6 +360,10 @@ TabelaModel::Upis TabelaModel::zaUpis(const QVariant& vrednost, int red, int kol
 
 void TabelaModel::postaviVrstuBroja(const QString& polje, VrstaBroja vrsta) {
   m_vrsteBrojeva.insert(polje.toLower(), vrsta);
+}
+
+void TabelaModel::postaviProveru(const QString& polje, std::function<QString(const QVariant&)> provera) {
+  m_provere.insert(polje.toLower(), std::move(provera));
 }
 
 VrstaBroja TabelaModel::vrstaBroja(int kolona) const {
@@ -429,7 +437,15 @@ bool TabelaModel::setData(const QModelIndex& index, const QVariant& value, int r
   }
   if (!index.isValid() || role != Qt::EditRole || m_rs == nullptr) return false;
   const int kolona = index.column();
-  const Upis procitano = zaUpis(value, index.row(), kolona);
+  Upis procitano = zaUpis(value, index.row(), kolona);
+  // Nothing given to a cell that held nothing: no row is begun, nothing written.
+  if (procitano.vrednost && procitano.vrednost->isNull() && vrednost(index.row(), kolona).isNull()) return true;
+  if (procitano.vrednost && !m_provere.isEmpty()) {
+    const auto provera = m_provere.constFind(polje(kolona).toLower());
+    if (provera != m_provere.constEnd()) {
+      if (QString zasto = (*provera)(*procitano.vrednost); !zasto.isEmpty()) procitano = {std::nullopt, zasto};
+    }
+  }
   if (!procitano.vrednost) {
     m_pitanja.pitaj(procitano.poruka, vbOKOnly + vbExclamation);
     return false;

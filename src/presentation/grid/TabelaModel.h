@@ -74,6 +74,12 @@ class TabelaModel : public QAbstractTableModel {
   /// cell takes it as 0, said in words): the cell keeps its value.
   void postaviVrstuBroja(const QString& polje, VrstaBroja vrsta);
 
+  /// What a value of a field must meet beyond its kind (a number that must
+  /// name a row of another table): `provera` gets the value as it would be
+  /// stored and gives the words refusing it, or nothing when it is taken. A
+  /// refused value is told and written nowhere, as a value of the wrong kind.
+  void postaviProveru(const QString& polje, std::function<QString(const QVariant&)> provera);
+
   /// Reads the recordset's rows anew after a change made outside the model.
   void osvezi();
 
@@ -161,7 +167,8 @@ class TabelaModel : public QAbstractTableModel {
   NesacuvaneCelije m_nesacuvane;
 
   QHash<int, QString> m_naslovi;
-  QHash<QString, VrstaBroja> m_vrsteBrojeva;  // by field name in lower case
+  QHash<QString, VrstaBroja> m_vrsteBrojeva;                          // by field name in lower case
+  QHash<QString, std::function<QString(const QVariant&)>> m_provere;  // by field name in lower case
   QStringList m_logickaPolja;
 
   // The regional form of numbers, taken when the model is given its rows.

@@ -30,12 +30,13 @@ QStringList PrimarniKljuc(Connection& konekcija, const QString& tabela) {
   return kljuc;
 }
 
-bool OtvoriTabeluSifarnika(Connection& konekcija, const QString& tabela, Recordset& rs) {
+bool OtvoriTabeluSifarnika(Connection& konekcija, const QString& tabela, Recordset& rs, QStringList* kljucTabele) {
   if (!rs.open(konekcija, QStringLiteral("SELECT * FROM ") + tabela)) return false;
   QStringList kljuc = PrimarniKljuc(konekcija, tabela);
   // A code table without a declared key is keyed by its first column, the code.
   if (kljuc.isEmpty() && rs.fieldCount() > 0) kljuc << rs.fieldName(0);
   rs.setUpdateTarget(tabela, kljuc);
+  if (kljucTabele != nullptr) *kljucTabele = kljuc;
   return true;
 }
 

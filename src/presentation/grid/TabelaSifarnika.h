@@ -17,8 +17,8 @@ QStringList PrimarniKljuc(Connection& konekcija, const QString& tabela);
 
 /// Opens every row of the code table `tabela` (one of the program's own,
 /// checked by the caller) for editing, keyed by its primary key, or by its
-/// first column, the code, when it declares none. False with the cause on
-/// the connection.
-bool OtvoriTabeluSifarnika(Connection& konekcija, const QString& tabela, Recordset& rs);
+/// first column, the code, when it declares none; `kljuc`, when given, gets
+/// the columns it is keyed by. False with the cause on the connection.
+bool OtvoriTabeluSifarnika(Connection& konekcija, const QString& tabela, Recordset& rs, QStringList* kljuc = nullptr);
 
 }  // namespace orsek

@@ -537,6 +537,20 @@ void GridRasiriKolone(QTableView& grid) {
   GridRasiriKolone(grid, 2000);
 }
 
+void GridRasiriZaUnetim(QTableView& grid) {
+  QAbstractItemModel* m = grid.model();
+  if (m == nullptr) return;
+  const auto rasiri = [g = &grid](int prvi, int poslednji) { GridRasiriKolone(*g, prvi, poslednji - prvi + 1); };
+  QObject::connect(m, &QAbstractItemModel::dataChanged, &grid,
+                   [rasiri](const QModelIndex& od, const QModelIndex& doReda) { rasiri(od.row(), doReda.row()); });
+  QObject::connect(m, &QAbstractItemModel::rowsInserted, &grid,
+                   [rasiri](const QModelIndex&, int prvi, int poslednji) { rasiri(prvi, poslednji); });
+}
+
+QString NatpisTrazenja(const QString& kolona) {
+  return QStringLiteral("Traži ") + kolona;
+}
+
 void GridRasiriKolone(QTableView& grid, int najviseRedova) {
   GridRasiriKolone(grid, 0, najviseRedova);
 }

@@ -154,6 +154,16 @@ void GridRasiriKolone(QTableView& grid, int najviseRedova);
 /// redova) only (rows past the model's last are none).
 void GridRasiriKolone(QTableView& grid, int prviRed, int redova);
 
+/// Keeps the grid's columns as wide as its rows as typed: each row the model
+/// changes or adds widens them as the opening's fitting did for every row
+/// (GridRasiriKolone over those rows), so that a typed value is not shown cut
+/// until the window is opened again.
+void GridRasiriZaUnetim(QTableView& grid);
+
+/// The label of a window's find box over the column `kolona`: "Traži "
+/// and the column's caption.
+QString NatpisTrazenja(const QString& kolona);
+
 /// What the "Excel" export writes on this machine, for the captions of its
 /// commands: "Excel" when a program for workbooks is installed, else
 /// "Calc (.ods)", the spreadsheet it writes then.

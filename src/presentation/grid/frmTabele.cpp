@@ -36,30 +36,34 @@ const QStringList& SifarniciPrograma() {
 namespace {
 
 // The captions of the code tables' columns, in words rather than by the
-// stored names (which PostgreSQL even gives back in lower case). A field
-// keeps its meaning in every code table that has it.
-QString naslovPolja(const QString& polje) {
-  static const struct {
-    const char* polje;
-    const char* naslov;
-  } kNaslovi[] = {
+// stored names (which PostgreSQL even gives back in lower case), and what
+// their numbers stand for. A field keeps its meaning in every code table
+// that has it.
+struct PoljeSifarnika {
+  const char* polje;
+  const char* naslov;
+  VrstaBroja vrsta = VrstaBroja::Broj;
+};
+
+const PoljeSifarnika* poljeSifarnika(const QString& polje) {
+  static const PoljeSifarnika kPolja[] = {
       {"Naziv", "Naziv"},
       {"RadnoMesto", "Radno mesto"},
-      {"koef_zak", "Koeficijent grupe"},
+      {"koef_zak", "Koeficijent grupe", VrstaBroja::Iznos},
       {"Opstina", "Opština"},
-      {"Oslobodjen", "Neoporezivi iznos"},
-      {"OslobodjenClan", "Neoporezivo po članu"},
-      {"DonjaGranica", "Donja granica"},
-      {"GornjaGranica", "Gornja granica"},
-      {"Stopa1", "Stopa 1 (%)"},
-      {"Stopa2", "Stopa 2 (%)"},
-      {"Stopa3", "Stopa 3 (%)"},
+      {"Oslobodjen", "Neoporezivi iznos", VrstaBroja::Iznos},
+      {"OslobodjenClan", "Neoporezivo po članu", VrstaBroja::Iznos},
+      {"DonjaGranica", "Donja granica", VrstaBroja::Iznos},
+      {"GornjaGranica", "Gornja granica", VrstaBroja::Iznos},
+      {"Stopa1", "Stopa 1 (%)", VrstaBroja::Stopa},
+      {"Stopa2", "Stopa 2 (%)", VrstaBroja::Stopa},
+      {"Stopa3", "Stopa 3 (%)", VrstaBroja::Stopa},
       {"Kvalifikacija", "Kvalifikacija"},
       {"Doprinos", "Doprinos"},
       {"Grupa", "Grupa"},
-      {"koefic", "Koeficijent"},
-      {"brrad", "Broj radnika"},
-      {"izn", "Iznos"},
+      {"koefic", "Koeficijent", VrstaBroja::Iznos},
+      {"brrad", "Broj radnika", VrstaBroja::Brojac},
+      {"izn", "Iznos", VrstaBroja::Iznos},
       {"Banka", "Banka"},
       {"Kreditor", "Kreditor"},
       {"Mesto", "Mesto"},
@@ -67,12 +71,18 @@ QString naslovPolja(const QString& polje) {
       {"Telefon", "Telefon"},
       {"ZiroRacun", "Žiro račun"},
       {"KontaktOsoba", "Kontakt osoba"},
-      {"Stopa", "Stopa"},
+      {"Stopa", "Stopa", VrstaBroja::Stopa},
       {"Svrha", "Svrha"},
   };
-  for (const auto& n : kNaslovi)
-    if (polje.compare(QLatin1String(n.polje), Qt::CaseInsensitive) == 0) return QString::fromUtf8(n.naslov);
-  return {};
+  for (const auto& p : kPolja)
+    if (polje.compare(QLatin1String(p.polje), Qt::CaseInsensitive) == 0) return &p;
+  return nullptr;
+}
+
+// A row is found by its code: the code's cell is never left empty.
+QString praznaSifra(const QVariant& vrednost, const QString& naziv) {
+  if (!vrednost.toString().trimmed().isEmpty()) return {};
+  return QStringLiteral("Polje \"%1\" ne može ostati prazno; upišite šifru. Polje je ostalo kakvo je bilo.").arg(naziv);
 }
 
 }  // namespace
@@ -84,7 +94,7 @@ frmTabele::frmTabele(QWidget* parent, PitanjaKorisniku& pitanja) : QDialog(paren
   resize(528, 347);
 
   auto* traka = new QHBoxLayout;
-  m_label1 = new QLabel(QStringLiteral("Trazi"), this);
+  m_label1 = new QLabel(NatpisTrazenja({}), this);
   m_text1 = new QLineEdit(this);
   m_text1->setObjectName(QStringLiteral("Text1"));
   m_text1->setToolTip(QStringLiteral("Traženje radnika po prezimenu"));
@@ -112,6 +122,7 @@ frmTabele::frmTabele(QWidget* parent, PitanjaKorisniku& pitanja) : QDialog(paren
   connect(m_cmdNovi, &QPushButton::clicked, this, &frmTabele::noviRed);
   connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this, &frmTabele::postaviKolonuTrazenja);
   UpisujNoviRedNaIzlasku(m_grid, m_proxy, m_model);
+  GridRasiriZaUnetim(*m_grid);
 }
 
 frmTabele::~frmTabele() {
@@ -136,14 +147,23 @@ bool frmTabele::otvori(const QString& tabela) {
                        QStringLiteral("Tabela ") + tabela + QStringLiteral(" ne postoji u bazi podataka")));
     return false;
   }
-  if (!OtvoriTabeluSifarnika(*m_konekcija, tabela, m_rs)) {
+  QStringList kljuc;
+  if (!OtvoriTabeluSifarnika(*m_konekcija, tabela, m_rs, &kljuc)) {
     m_pitanja.prijavi(greskaBaze(QStringLiteral("frmTabele.Prikaz"), *m_konekcija));
     return false;
   }
   m_model->postaviRecordset(&m_rs, DozvoleTabele{true, true, false});
-  for (int c = 0; c < m_model->columnCount(); ++c)
-    if (const QString naslov = naslovPolja(m_model->polje(c)); !naslov.isEmpty())
-      m_model->setHeaderData(c, Qt::Horizontal, naslov);
+  for (int c = 0; c < m_model->columnCount(); ++c) {
+    const QString ime = m_model->polje(c);
+    if (const PoljeSifarnika* p = poljeSifarnika(ime)) {
+      m_model->setHeaderData(c, Qt::Horizontal, QString::fromUtf8(p->naslov));
+      if (p->vrsta != VrstaBroja::Broj) m_model->postaviVrstuBroja(ime, p->vrsta);
+    }
+    if (kljuc.contains(ime, Qt::CaseInsensitive) && vrstaKolone(m_model->tipPolja(c)) == VrstaKolone::Tekst) {
+      const QString naziv = m_model->headerData(c, Qt::Horizontal).toString();
+      m_model->postaviProveru(ime, [naziv](const QVariant& v) { return praznaSifra(v, naziv); });
+    }
+  }
   return true;
 }
 
@@ -169,7 +189,7 @@ void frmTabele::Prikaz(const QString& pTabela, const QString& pNaslov) {
 void frmTabele::postaviKolonuTrazenja(int kolona) {
   if (kolona < 0 || kolona >= m_model->columnCount()) return;
   m_kolonaTrazenja = m_model->polje(kolona);
-  m_label1->setText(QStringLiteral("Trazi ") + m_proxy->headerData(kolona, Qt::Horizontal).toString());
+  m_label1->setText(NatpisTrazenja(m_proxy->headerData(kolona, Qt::Horizontal).toString()));
 }
 
 void frmTabele::trazi(const QString& tekst) {
@@ -207,6 +227,9 @@ bool frmTabele::eventFilter(QObject* watched, QEvent* event) {
     return true;
   }
   if (taster == Qt::Key_Escape) {
+    // Esc in an open cell gives up what was typed there, as in every grid;
+    // the window stays.
+    if (m_grid->viewport()->isAncestorOf(widget)) return QDialog::eventFilter(watched, event);
     if ((widget == m_grid || widget == m_grid->viewport()) && OdbaciNesacuvanoTekuce(*m_grid)) return true;
     reject();
     return true;

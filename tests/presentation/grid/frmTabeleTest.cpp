@@ -51,7 +51,7 @@ TEST_P(frmTabeleTest, OpensTheBanksAndSavesANewRowOnEsc) {
   frmTabele prozor(nullptr, pitanja);
   test::whenModalShown<frmTabele>([](frmTabele& w) {
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Maticni podaci Sifarnik banaka"));
-    EXPECT_EQ(w.Label1()->text().toLower(), QStringLiteral("trazi banka"));
+    EXPECT_EQ(w.Label1()->text().toLower(), QStringLiteral("traži banka"));
     ASSERT_EQ(w.grid()->model()->columnCount(), 4);
     QTest::mouseClick(w.cmdNovi(), Qt::LeftButton);
     const QModelIndex novi = w.grid()->currentIndex();
@@ -95,7 +95,7 @@ TEST_P(frmTabeleTest, EditsAndFindsByTheClickedColumn) {
     EXPECT_EQ(w.grid()->currentIndex().row(), 1) << "no match: the row stays";
     emit w.grid()->horizontalHeader()->sectionClicked(1);
     EXPECT_EQ(w.kolonaTrazenja().toLower(), QStringLiteral("naziv"));
-    EXPECT_EQ(w.Label1()->text().toLower(), QStringLiteral("trazi naziv"));
+    EXPECT_EQ(w.Label1()->text().toLower(), QStringLiteral("traži naziv"));
     w.Text1()->setText(QStringLiteral("nl"));
     EXPECT_EQ(w.grid()->currentIndex().row(), 2);
     QAbstractItemModel& m = *w.grid()->model();
