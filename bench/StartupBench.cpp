@@ -21,10 +21,10 @@
 // definitions, the login through the program's users' file with a scripted
 // answer (the user and password typed), the options and the main window's
 // data, the window shown and painted. The login's share is printed apart:
-// start-up writes the moments its login began and was accepted into the file
-// the benchmark names in its environment, and the time between them, most of
-// it the password's slow hash, is taken from the start's time in the same
-// process (in a user's start that is the time the login window waits).
+// start-up tells the benchmark the moments its login began and was accepted,
+// and the time between them, most of it the password's slow hash, is taken
+// from the start's time in the same process (in a user's start that is the
+// time the login window waits).
 //
 // Each start is a process of its own, so that its time and its resident
 // memory are its alone: the program started with --dete=program or
@@ -182,41 +182,26 @@ void ispisiStart(const MeraStarta& m, int redova, double prijavaMs) {
   std::fflush(stdout);
 }
 
-/// The login's time in ms, from the moments start-up wrote into `fajl`
-/// (removed then); -1 when it wrote none.
-double trajanjePrijave(const QString& fajl) {
-  QFile f(fajl);
-  const QList<QByteArray> trenuci =
-      f.open(QIODevice::ReadOnly) ? f.readAll().trimmed().split(' ') : QList<QByteArray>();
-  f.close();
-  QFile::remove(fajl);
-  bool od = false;
-  bool prihvacena = false;
-  const qint64 trajanje = trenuci.size() == 2 ? trenuci[1].toLongLong(&prihvacena) - trenuci[0].toLongLong(&od) : -1;
-  return od && prihvacena && trajanje >= 0 ? static_cast<double>(trajanje) / 1e6 : -1;
-}
-
 /// The program's start in this process, as main() runs it, with the login
 /// answered by the script and the main window's questions answered No. Once
 /// the main window, shown, has had its first paint, the start is measured,
-/// with the login's time that start-up itself wrote; the window is then
+/// with the login's time that start-up itself told; the window is then
 /// grabbed to count the rows it shows and the program ends.
 int startPrograma(int argc, char** argv, Sat::time_point pocetak) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  const QString trenuciPrijave =
-      QDir::temp().filePath(QStringLiteral("orsek-startup-prijava-%1").arg(QCoreApplication::applicationPid()));
-  QFile::remove(trenuciPrijave);
-  qputenv(kPromenljivaTrenutakaPrijave, QFile::encodeName(trenuciPrijave));
   RegistrujTabeleKompanije();
   auto prijava = std::make_shared<SkriptovanaPrijava>();
   ProzoriPokretanja prozori;
   prozori.pitanja = prijava.get();
+  double prijavaMs = -1;
+  prozori.prijavaPrihvacena = [&prijavaMs](Sat::time_point od, Sat::time_point prihvacena) {
+    prijavaMs = std::chrono::duration<double, std::milli>(prihvacena - od).count();
+  };
   // A company without its name would open the employer window: not this start.
   prozori.podaciOFirmi = [] { std::fprintf(stderr, "the company has no name: the employer window opened\n"); };
   std::unique_ptr<PrviCrtez> crtez;
   auto naslikan = [&] {
     const MeraStarta mera = izmeri(pocetak);
-    const double prijavaMs = trajanjePrijave(trenuciPrijave);
     const QImage slika = gGlavnaForma->grab().toImage();
     auto* grid = gGlavnaForma->findChild<GridObracuna*>();
     const int redova = grid != nullptr && !slika.isNull() ? grid->grid().model()->rowCount() : -1;
@@ -431,7 +416,7 @@ int merenja(int argc, char** argv) {
       "Start-up as main() runs it (settings, splash, company check, scripted login) to the painted main window\n"
       "of a company of %d employees with a closed run, against a plain QTableView over the lines of one screen read\n"
       "through sqlite3/libpq; each start a process of its own; the login's share (the time between the moments\n"
-      "start-up wrote) apart, and the median ratio without it (goal: ratio without the login <= %.1f,\n"
+      "start-up told) apart, and the median ratio without it (goal: ratio without the login <= %.1f,\n"
       "resident memory < %.0f MB)\n",
       kRadnika, kCilj, kNajviseMb);
   std::printf("%-11s %7s %12s %12s %7s %7s %11s %9s %10s %10s %10s  %s\n", "engine", "rounds", "program [ms]",

@@ -2,10 +2,16 @@
 # files may include a window header, nor answer the user through the
 # program's own message box (`PorukomPrograma`, `PitanjaIliPorukom`), nor
 # call the message functions themselves (`Poruka`, `showSystemMessage`,
-# `PrijaviGreskuBaze`): an operation below the windows asks through the
-# answers its caller hands in, and returns its failure to the window that
-# tells it. The files that define those functions, and the error report and
-# the answers that are their one user, are exempt. A window header is one of Qt's Gui,
+# `PrijaviGreskuBaze`), nor report a failure through the error report in a
+# way that may show its box (`PrijaviGresku` with its show flag anything but
+# a plain false, or with a failure kept as a value, which shows when the
+# value says so), nor call or set the hooks the windows put in place to show
+# a box (ProzoriTemelja's message, question, input, choosers and logins;
+# called on `DostupniProzori()`/`gProzoriTemelja()` or on a name the file
+# gives them): an operation below the windows asks through the answers its
+# caller hands in, and returns its failure to the window that tells it. The
+# files that define those functions and hooks, and the error report and the
+# answers that are their one user, are exempt. A window header is one of Qt's Gui,
 # Widgets or PrintSupport headers named by their module (<QtWidgets/QLabel>:
 # the bare names are not on such a library's include path at all), or a
 # header of src/ that belongs to no library below the windows (dialogs/,
@@ -35,6 +41,31 @@ function(forbid_calls exempt call)
   endforeach()
   set(offences "${offences}" PARENT_SCOPE)
 endfunction()
+
+# Names as offences the calls of the error report in `file` that may show
+# its box: every call but one whose show flag, the fifth of its six
+# arguments, is a plain false (a call is read to its semicolon, over line
+# breaks; comments do not count).
+function(forbid_shown_reports exempt)
+  if(shown MATCHES "${exempt}")
+    return()
+  endif()
+  file(READ "${file}" text)
+  string(REGEX REPLACE "//[^\n]*" "" text "${text}")
+  string(REGEX REPLACE "[ \t\r\n]+" " " text "${text}")
+  string(REGEX MATCHALL "(^|[^A-Za-z0-9_])PrijaviGresku ?\\([^;]*" calls "${text}")
+  foreach(call IN LISTS calls)
+    if(NOT call MATCHES ", ?false ?, ?[^,]*\\) ?$")
+      string(REGEX REPLACE "^[^P]+" "" call "${call}")
+      list(APPEND offences "${shown}: ${call}")
+    endif()
+  endforeach()
+  set(offences "${offences}" PARENT_SCOPE)
+endfunction()
+
+# The hooks of ProzoriTemelja that show a box.
+set(box_hooks
+    "(poruka|pitanje|unosTeksta|izborFajla|izborFajlaZaSnimanje|izborFoldera|izborKnjige|prijava|prviAdministrator|izborBazePlata|prijavaNaServer)([^A-Za-z0-9_]|$)")
 
 file(STRINGS "${FILES}" files)
 file(STRINGS "${ALLOWED}" allowed)
@@ -79,6 +110,20 @@ foreach(file IN LISTS files)
   # report and answers, which show what the windows hand them, are exempt.
   forbid_calls("^src/foundation/(Poruka|SystemMessage|ErrorReport|PitanjaKorisniku)\\.(h|cpp)$"
                "(^|[^A-Za-z0-9_])(Poruka|showSystemMessage|PrijaviGreskuBaze)[ \t]*\\(")
+  # The error report with its box shown; its own file and the answers', which
+  # show what a window hands them, are exempt.
+  forbid_shown_reports("^src/foundation/(ErrorReport|PitanjaKorisniku)\\.(h|cpp)$")
+  # The windows' hooks, on the hooks themselves or on a name the file gives
+  # them; the files that define them and show through them are exempt.
+  set(hooks_exempt "^src/foundation/(ProzoriTemelja|PitanjaKorisniku|SystemMessage|Poruka)\\.(h|cpp)$")
+  forbid_calls("${hooks_exempt}"
+               "(DostupniProzori|gProzoriTemelja)[ \t]*\\([ \t]*\\)[ \t]*\\.[ \t]*${box_hooks}")
+  file(STRINGS "${file}" aliases REGEX "ProzoriTemelja[ \t]*&[ \t]*[A-Za-z_]")
+  foreach(alias IN LISTS aliases)
+    if(alias MATCHES "ProzoriTemelja[ \t]*&[ \t]*([A-Za-z_][A-Za-z0-9_]*)")
+      forbid_calls("${hooks_exempt}" "(^|[^A-Za-z0-9_])${CMAKE_MATCH_1}[ \t]*(\\.|->)[ \t]*${box_hooks}")
+    endif()
+  endforeach()
 endforeach()
 
 if(offences)

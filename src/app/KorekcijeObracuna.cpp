@@ -1,5 +1,4 @@
 #include "app/KorekcijeObracuna.h"
-#include "foundation/FormatPrograma.h"
 
 #include "app/PitanjaGlavnogProzora.h"
 #include "app/PodaciObracuna.h"
@@ -15,6 +14,7 @@
 #include "foundation/Poruka.h"
 #include "foundation/Statement.h"
 #include "foundation/Transaction.h"
+#include "foundation/UnosBroja.h"
 #include "presentation/report/FormatVrednosti.h"
 
 #include <QStringList>
@@ -25,9 +25,14 @@ KorekcijeObracuna::KorekcijeObracuna(PodaciObracuna& podaci, OkruzenjeObracuna o
     : m_podaci(podaci), m_okruzenje(okruzenje) {}
 
 std::optional<Money> KorekcijeObracuna::ProcenatSindikata(const QString& unos) {
-  const std::optional<Money> procenat = FormatPrograma::procitajIznos(unos);
-  if (!procenat || *procenat <= Money()) return std::nullopt;
-  return procenat;
+  const UnetBroj procenat = ProcitajUnetBroj(unos, VrstaBroja::Stopa, QString::fromUtf8(kSindikatPolje));
+  if (!procenat.prihvacen()) {
+    if (!procenat.poruka.isEmpty())
+      m_okruzenje.pitanja.pitaj(procenat.poruka, vbOKOnly + vbExclamation, QString(), QString());
+    return std::nullopt;
+  }
+  if (procenat.vrednost->isZero()) return std::nullopt;
+  return procenat.vrednost;
 }
 
 bool KorekcijeObracuna::mozeSeMenjati() {

@@ -21,6 +21,8 @@ class PodaciObracuna;
 inline constexpr const char* kSindikatPitanje = "Unesite procenat za sindikat (na NETO)";
 inline constexpr const char* kSindikatNaslov = "Obračun sindikalne članarine";
 inline constexpr const char* kSindikatPodrazumevano = "1";
+/// The box's name in a refusal.
+inline constexpr const char* kSindikatPolje = "Procenat za sindikat";
 /// The message once the union dues are written.
 inline constexpr const char* kObracunZavrsen = "Obračun završen";
 
@@ -30,10 +32,10 @@ class KorekcijeObracuna {
   /// program-wide calculation state of `okruzenje`.
   KorekcijeObracuna(PodaciObracuna& podaci, OkruzenjeObracuna okruzenje);
 
-  /// The percentage typed into the union-dues box, as the workstation writes
-  /// numbers or with a decimal point; none for an entry that is not a number
-  /// (an empty one too) or is not above 0.
-  static std::optional<Money> ProcenatSindikata(const QString& unos);
+  /// The percentage typed into the union-dues box, a rate from 0 to 100 as
+  /// the program reads every typed number; none for an empty entry or 0,
+  /// which change nothing, and for one refused, which is told in words.
+  std::optional<Money> ProcenatSindikata(const QString& unos);
 
   /// Writes the union dues of every line of the current run with a net other
   /// than 0: `procenat` / 100 (four decimals) × Neto, rounded once to the cent

@@ -36,6 +36,10 @@ std::optional<QString> ProsledjenaPitanja::unesiTekst(const QString& naslov, con
   return dalje().unesiTekst(naslov, pitanje, predlog);
 }
 
+std::optional<QString> ProsledjenaPitanja::izaberiFolder(const QString& naslov, const QString& folder) {
+  return dalje().izaberiFolder(naslov, folder);
+}
+
 void ProsledjenaPitanja::prijavi(const GreskaPostupka& greska) {
   dalje().prijavi(greska);
 }

@@ -26,6 +26,7 @@ class ProsledjenaPitanja : public PitanjaKorisniku {
   std::optional<QString> izaberiFajlZaSnimanje(const QString& naslov, const QString& predlog,
                                                const QString& filter) override;
   std::optional<QString> unesiTekst(const QString& naslov, const QString& pitanje, const QString& predlog) override;
+  std::optional<QString> izaberiFolder(const QString& naslov, const QString& folder) override;
   void prijavi(const GreskaPostupka& greska) override;
   IshodIzboraKnjige izaberiKnjigu(const QString& sqlStr, const QVariantList& parametri, const QString& strKnj) override;
   std::optional<Credentials> askLogin(const QString& title) override;

@@ -485,20 +485,6 @@ bool instalacijaPotpuna(PitanjaKorisniku& pitanja) {
   return false;
 }
 
-// For a measurement of start-up only: the moments the login began and was
-// accepted, in the file the environment names.
-void zapisiTrenutkePrijave(std::chrono::steady_clock::time_point od, std::chrono::steady_clock::time_point prihvacena) {
-  const QString fajl = qEnvironmentVariable(kPromenljivaTrenutakaPrijave);
-  if (fajl.isEmpty()) return;
-  QFile izlaz(fajl);
-  if (!izlaz.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
-  auto ns = [](std::chrono::steady_clock::time_point t) {
-    return QByteArray::number(
-        static_cast<qint64>(std::chrono::duration_cast<std::chrono::nanoseconds>(t.time_since_epoch()).count()));
-  };
-  izlaz.write(ns(od) + ' ' + ns(prihvacena) + '\n');
-}
-
 }  // namespace
 
 bool Pokreni(const ProzoriPokretanja& prozori) {
@@ -534,7 +520,7 @@ bool Pokreni(const ProzoriPokretanja& prozori) {
   }
   const auto prijavaOd = std::chrono::steady_clock::now();
   if (!Prijava(p)) return false;
-  zapisiTrenutkePrijave(prijavaOd, std::chrono::steady_clock::now());
+  if (prozori.prijavaPrihvacena) prozori.prijavaPrihvacena(prijavaOd, std::chrono::steady_clock::now());
 
   UcitajPodatke(p);
   gGlavnaForma->prikazi();

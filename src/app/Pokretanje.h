@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -38,6 +39,11 @@ struct ProzoriPokretanja {
   std::function<void()> podaciOFirmi;
   /// Whether the splash window is shown while the database opens.
   bool splash = true;
+  /// Told, once the login is accepted, the moments it began and was accepted
+  /// (steady clock), so that a measurement of start-up can take the user's
+  /// time at the login away; the program itself leaves it unset.
+  std::function<void(std::chrono::steady_clock::time_point od, std::chrono::steady_clock::time_point prihvacena)>
+      prijavaPrihvacena;
 };
 
 /// The exit code of a start-up that ended before the main window: no
@@ -137,13 +143,6 @@ void ProveriTabeluKredita(Connection& konekcija, PitanjaKorisniku& pitanja);
 /// The caption of the main window after start-up: "Orsek - ", the company,
 /// " (", the database and ") ".
 QString NaslovPosleStarta();
-
-/// The environment variable that, for a measurement of start-up, names a file
-/// where start-up writes the moments its login began and was accepted: one
-/// line of two whole numbers, nanoseconds of std::chrono::steady_clock, so
-/// that a measurement can take the user's time at the login away. Without the
-/// variable nothing is written.
-inline constexpr char kPromenljivaTrenutakaPrijave[] = "ORSEK_TRENUCI_PRIJAVE";
 
 /// Runs the steps in order and shows the main window. False when start-up
 /// ended before it (the reason already told or logged).

@@ -61,7 +61,69 @@ const char16_t* netoBrutoNaknade(QStringView kolona) {
   return nullptr;
 }
 
+// The rows' captions by the index of their gross box, as the window shows them.
+const char* const kRedovi[] = {"Redovan rad",
+                               "Godišnji odmor",
+                               "Praznik",
+                               "Bolovanje do 60 dana",
+                               "Bolovanje preko 60 dana",
+                               "Porodiljsko",
+                               "Rad na praznik",
+                               "Rad noću",
+                               "Rad nedeljom",
+                               "Prekovremeni rad",
+                               "Oporezivi topli obrok",
+                               "Regres",
+                               "Prevoz",
+                               "Telefon",
+                               "Ostala lična primanja",
+                               "Neto",
+                               "Bruto",
+                               "Staž, procenat",
+                               "Staž, neto iznos",
+                               "Dodaci",
+                               "Razlika do minimalca"};
+constexpr int kSatiVanRada = 10;
+
+QString nazivReda(int indeks) {
+  return indeks >= 0 && indeks < static_cast<int>(std::size(kRedovi)) ? QString::fromUtf8(kRedovi[indeks]) : QString();
+}
+
+// What a gross box holds: the seniority's box a percentage, every other an
+// amount no line pays below 0.
+VrstaBroja vrstaIznosa(int indeks) {
+  return indeks == kIznosStazProcenat ? VrstaBroja::Stopa : VrstaBroja::Iznos;
+}
+
+// No single hours box holds more hours than the line's fund; the fund's own
+// check names the leave and absence that outgrow it together.
+QString porukaSatiPrekoFondaPolja(const QString& naziv, const QString& uneto, Money fond) {
+  return QStringLiteral(
+             "Polje \"%1\" prima sate od 0 do fonda sati linije, %2 (upisano %3). Polje je ostalo kakvo "
+             "je bilo.")
+      .arg(naziv, bezNula(fond), uneto.trimmed());
+}
+
 }  // namespace
+
+QString NazivSati(int indeks) {
+  if (indeks < 0 || indeks >= static_cast<int>(PoljaSati().size())) return {};
+  return (indeks == kSatiVanRada ? QStringLiteral("Van rada") : nazivReda(indeks)) + QStringLiteral(" (sati)");
+}
+
+QString NazivIznosa(int indeks) {
+  if (indeks > kPoslednjiRedSaNetom) return nazivReda(indeks);
+  return indeks < 0 ? QString() : nazivReda(indeks) + QStringLiteral(" (bruto)");
+}
+
+QString NazivNeta(int indeks) {
+  if (indeks < 0 || indeks > kPoslednjiRedSaNetom) return {};
+  return nazivReda(indeks) + QStringLiteral(" (neto)");
+}
+
+QString NazivKalkulatora(int indeks) {
+  return indeks == 0 ? QStringLiteral("Preračun (neto)") : QStringLiteral("Preračun (bruto)");
+}
 
 const std::array<const char16_t*, 21>& PoljaIznosa() {
   static const std::array<const char16_t*, 21> polja{u"RedovanRad",
@@ -165,16 +227,33 @@ KontekstObracuna UnosPoRadniku::kontekstObracuna() const {
           gRadnaGodina,     m_stopeBolovanja};
 }
 
+std::optional<Money> UnosPoRadniku::vrednostPolja(const char16_t* polje) const {
+  if (m_klon.isNull(polje)) return std::nullopt;
+  return m_klon.money(polje);
+}
+
+void UnosPoRadniku::odbij(const QString& poruka) const {
+  PitanjaIliPorukom(m_kontekst.pitanja).pitaj(poruka, vbOKOnly + vbExclamation, QString(), QString());
+}
+
+UnetBroj UnosPoRadniku::procitaj(const QString& tekst, VrstaBroja vrsta, const QString& naziv,
+                                 std::optional<Money> staro) const {
+  UnetBroj unos = ProcitajUnetBroj(tekst, vrsta, naziv, staro);
+  if (!unos.prihvacen() && !unos.poruka.isEmpty()) odbij(unos.poruka);
+  return unos;
+}
+
 UnosPoRadniku::Upisano UnosPoRadniku::upisi(const char16_t* polje, const QString& tekst, const QString& prikazan,
-                                            Money& vrednost) {
+                                            VrstaBroja vrsta, const QString& naziv, Money& vrednost) {
   // A box passed through unchanged shows a rounded value; the field keeps its own.
   if (tekst.trimmed() == prikazan) {
     vrednost = m_klon.money(polje);
     return Upisano::Isto;
   }
-  const std::optional<Money> uneto = broj(tekst);
-  if (!uneto || !m_klon.setValue(polje, QVariant::fromValue(*uneto))) return Upisano::Odbijeno;
-  vrednost = *uneto;
+  // An empty field shows 0, and keeps it when the box is emptied.
+  const UnetBroj uneto = procitaj(tekst, vrsta, naziv, m_klon.money(polje));
+  if (!uneto.prihvacen() || !m_klon.setValue(polje, QVariant::fromValue(*uneto.vrednost))) return Upisano::Odbijeno;
+  vrednost = *uneto.vrednost;
   m_neobracunato = true;
   return Upisano::Promenjeno;
 }
@@ -269,28 +348,32 @@ Money UnosPoRadniku::neto(Money bruto, Money prethodno) const {
 bool UnosPoRadniku::izmeniSate(int indeks, const QString& tekst) {
   if (samoCitanje() || !imaRed() || indeks <= kSatiRedovanRad || indeks >= static_cast<int>(PoljaSati().size()))
     return false;
-  const QString uneto = tekst.trimmed().isEmpty() ? QStringLiteral("0") : tekst.trimmed();
-  const UnetBroj sati = ProcitajUnetBroj(uneto, VrstaBroja::Sati);
-  PitanjaKorisniku& pitanja = PitanjaIliPorukom(m_kontekst.pitanja);
-  if (!sati.prihvacen()) {
-    if (sati.ishod != UnetBroj::Ishod::NijeBroj)
-      pitanja.pitaj(sati.poruka, vbOKOnly + vbExclamation, QString(), QString());
-    return false;
-  }
-  if (*sati.vrednost > m_klon.money(u"Fond")) return false;
+  // Passing through a box, or paging past a line, changes nobody's pay.
+  if (tekst.trimmed() == tekstSati(indeks)) return true;
   const char16_t* polje = PoljaSati()[static_cast<size_t>(indeks)];
+  const QString naziv = NazivSati(indeks);
+  const std::optional<Money> bilo = vrednostPolja(polje);
+  const UnetBroj sati = procitaj(tekst, VrstaBroja::Sati, naziv, bilo);
+  if (!sati.prihvacen()) return false;
+  if (bilo && *bilo == *sati.vrednost) return true;
   const QVariant staro = m_klon.value(polje);
-  Money vrednost;
-  const Upisano upisano = upisi(polje, uneto, tekstSati(indeks), vrednost);
-  if (upisano == Upisano::Odbijeno) return false;
-  if (const QString preko = SatiPrekoFonda(m_klon); upisano == Upisano::Promenjeno && !preko.isEmpty()) {
+  if (!m_klon.setValue(polje, QVariant::fromValue(*sati.vrednost))) return false;
+  // Leave and absence that outgrow the fund together are refused in the run
+  // grid's words; no box alone holds more than the fund.
+  QString preko = SatiPrekoFonda(m_klon);
+  if (preko.isEmpty() && *sati.vrednost > m_klon.money(u"Fond"))
+    preko = porukaSatiPrekoFondaPolja(naziv, tekst, m_klon.money(u"Fond"));
+  if (!preko.isEmpty()) {
     // The box goes back to the hours the line had.
     m_klon.setValue(polje, staro);
-    pitanja.pitaj(preko, vbOKOnly + vbExclamation, QString(), QString());
+    odbij(preko);
     return false;
   }
-  // Passing through a box, or paging past a line, changes nobody's pay.
-  if (upisano == Upisano::Promenjeno) iznosiIzSati();
+  m_neobracunato = true;
+  iznosiIzSati();
+  // An emptied box that held hours says what it became.
+  if (!sati.poruka.isEmpty())
+    PitanjaIliPorukom(m_kontekst.pitanja).pitaj(sati.poruka, vbOKOnly + vbInformation, QString(), QString());
   return true;
 }
 
@@ -298,15 +381,14 @@ bool UnosPoRadniku::izmeniIznos(int indeks, const QString& tekst) {
   if (samoCitanje() || !imaRed() || indeks < 0 || indeks >= static_cast<int>(PoljaIznosa().size()) ||
       indeks == kIznosNeto || indeks == kIznosBruto)
     return false;
-  const bool prazno = tekst.trimmed().isEmpty();
   Money iznos;
   const char16_t* kolona = PoljaIznosa()[static_cast<size_t>(indeks)];
-  const Upisano upisano = upisi(kolona, prazno ? QStringLiteral("0") : tekst, tekstIznosa(indeks), iznos);
+  const Upisano upisano = upisi(kolona, tekst, tekstIznosa(indeks), vrstaIznosa(indeks), NazivIznosa(indeks), iznos);
   if (upisano == Upisano::Odbijeno) return false;
   if (const char16_t* neto = netoBrutoNaknade(kolona); neto != nullptr && upisano == Upisano::Promenjeno)
     m_klon.setValue(neto, QVariant::fromValue(Money()));
   // An amount of 0 waits for the calculation until the line is saved.
-  if (prazno || iznos.isZero() || !obracunaj()) return true;
+  if (iznos.isZero() || !obracunaj()) return true;
   if (indeks == 0) {
     m_neto[0] = saDveDecimale(neto(iznos, Money()) - m_klon.money(u"StazIznos"));
   } else if (indeks <= kPoslednjiRedSaNetom) {
@@ -317,13 +399,15 @@ bool UnosPoRadniku::izmeniIznos(int indeks, const QString& tekst) {
 
 bool UnosPoRadniku::izmeniNeto(int indeks, const QString& tekst) {
   if (samoCitanje() || !imaRed() || indeks < 0 || indeks >= static_cast<int>(m_neto.size())) return false;
-  QString uneto = tekst;
-  while (uneto.endsWith(u' ')) uneto.chop(1);
-  if (uneto.isEmpty()) uneto = QStringLiteral("0");
-  m_neto[static_cast<size_t>(indeks)] = uneto;
-  const std::optional<Money> iznos = broj(uneto);
-  if (!iznos || iznos->isZero()) return true;
-  // An amount beyond what money holds is let go like any other wrong entry.
+  QString& prikazan = m_neto[static_cast<size_t>(indeks)];
+  if (tekst.trimmed() == prikazan) return true;
+  const UnetBroj unos = procitaj(tekst, VrstaBroja::Iznos, NazivNeta(indeks), broj(prikazan));
+  if (unos.ishod == UnetBroj::Ishod::Isto) return true;
+  if (!unos.prihvacen()) return false;
+  const std::optional<Money> iznos = unos.vrednost;
+  prikazan = tekst.trimmed();
+  if (iznos->isZero()) return true;
+  // A gross beyond what money holds is let go: the line keeps its amounts.
   try {
     const KontekstUnosa& k = m_kontekst;
     auto bruto = [&](Money prethodno) { return NetoUBruto(k.stope, k.podesavanja, k.tekuci, *iznos, prethodno); };
@@ -343,12 +427,12 @@ bool UnosPoRadniku::izmeniNeto(int indeks, const QString& tekst) {
 
 bool UnosPoRadniku::izmeniUcinakPr(const QString& tekst) {
   if (samoCitanje() || !imaRed()) return false;
-  const bool prazno = tekst.trimmed().isEmpty();
   Money procenat;
-  const Upisano upisano = upisi(u"UcinakPr", prazno ? QStringLiteral("0") : tekst, tekstUcinakPr(), procenat);
+  const Upisano upisano =
+      upisi(u"UcinakPr", tekst, tekstUcinakPr(), VrstaBroja::Broj, QStringLiteral("Stimulacija (procenat)"), procenat);
   if (upisano == Upisano::Odbijeno) return false;
   if (upisano == Upisano::Isto) return true;
-  if (!prazno && !procenat.isZero()) obracunaj();
+  if (!procenat.isZero()) obracunaj();
   iznosiIzSati();
   return true;
 }
@@ -357,7 +441,7 @@ bool UnosPoRadniku::izmeniUcinak(const QString& tekst) {
   if (samoCitanje() || !imaRed()) return false;
   Money iznos;
   const Upisano upisano =
-      upisi(u"Ucinak", tekst.trimmed().isEmpty() ? QStringLiteral("0") : tekst, tekstUcinak(), iznos);
+      upisi(u"Ucinak", tekst, tekstUcinak(), VrstaBroja::Broj, QStringLiteral("Stimulacija (iznos)"), iznos);
   if (upisano == Upisano::Odbijeno) return false;
   if (upisano == Upisano::Promenjeno) iznosiIzSati();
   return true;
@@ -415,7 +499,9 @@ void UnosPoRadniku::PrikaziRadnika() {
 }
 
 std::optional<QString> UnosPoRadniku::kalkulatorBruto(const QString& neto, bool kumulativno) const {
-  const std::optional<Money> iznos = broj(neto);
+  const UnetBroj unos = procitaj(neto, VrstaBroja::Iznos, NazivKalkulatora(0), std::nullopt);
+  if (unos.ishod == UnetBroj::Ishod::Isto) return QString();
+  const std::optional<Money> iznos = unos.vrednost;
   if (!iznos) return std::nullopt;
   const Money prethodno = kumulativno && imaRed() ? m_klon.money(u"Neto") : Money();
   const KontekstUnosa& k = m_kontekst;
@@ -427,7 +513,9 @@ std::optional<QString> UnosPoRadniku::kalkulatorBruto(const QString& neto, bool 
 }
 
 std::optional<QString> UnosPoRadniku::kalkulatorNeto(const QString& bruto) const {
-  const std::optional<Money> iznos = broj(bruto);
+  const UnetBroj unos = procitaj(bruto, VrstaBroja::Iznos, NazivKalkulatora(1), std::nullopt);
+  if (unos.ishod == UnetBroj::Ishod::Isto) return QString();
+  const std::optional<Money> iznos = unos.vrednost;
   if (!iznos) return std::nullopt;
   try {
     return saDveDecimale(neto(*iznos, Money()));

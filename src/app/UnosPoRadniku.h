@@ -9,6 +9,7 @@
 #include "calculation/StanjeObracunaUBazi.h"
 #include "foundation/Money.h"
 #include "foundation/Recordset.h"
+#include "foundation/UnosBroja.h"
 
 #include <QString>
 #include <QStringList>
@@ -47,6 +48,14 @@ const std::array<const char16_t*, 21>& PoljaIznosa();
 const std::array<const char16_t*, 11>& PoljaSati();
 /// The tags of the net boxes txtNeto(0) to txtNeto(13).
 const std::array<const char16_t*, 14>& OznakeNeta();
+/// The names the refusals give the boxes: the row's caption and the
+/// column's ("Godišnji odmor (sati)", "Regres (neto)").
+QString NazivSati(int indeks);
+QString NazivIznosa(int indeks);
+QString NazivNeta(int indeks);
+/// The names of the side calculator's boxes: net (0) and gross (1).
+QString NazivKalkulatora(int indeks);
+
 /// The gross boxes that only show the line's totals (Neto and Bruto).
 inline constexpr int kIznosNeto = 15;
 inline constexpr int kIznosBruto = 16;
@@ -60,9 +69,12 @@ inline constexpr int kBrojProcenata = 6;
 /// recordset follows the line shown and gets the saved lines back at the end
 /// (`zavrsi`). Edits of a closed run are refused and change nothing.
 ///
-/// The box operations take the text the user left in a box; they return
-/// false when the box refuses it (the focus stays there), with nothing
-/// changed. A text equal to what the box shows keeps the field's own value.
+/// The box operations take the text the user left in a box and read it by
+/// the box's kind (hours, an amount, a percentage); they return false when
+/// the box refuses it (the focus stays there), with nothing changed, and the
+/// refusal is told in the program's words naming the box. An emptied box
+/// keeps its value and says so; an emptied hours box is 0 hours. A text
+/// equal to what the box shows keeps the field's own value.
 class UnosPoRadniku {
  public:
   /// Copies `rsObracun` and stands on its current row (none when it has
@@ -91,23 +103,25 @@ class UnosPoRadniku {
   /// The option percentages beside the rows txtProc(0) to txtProc(5).
   QString tekstProcenta(int indeks) const;
 
-  /// An hours box: refused above the line's fund or when not a number; an
-  /// empty box is 0. When the hours changed, the amounts from the hours, and
-  /// the line is calculated and saved; unchanged hours leave the line alone.
+  /// An hours box: refused when not hours of a month, when the line's leave
+  /// and absence would outgrow its fund (in the run grid's words) and when
+  /// the box alone would hold more than the fund; an empty box is 0. When
+  /// the hours changed, the amounts from the hours, and the line is
+  /// calculated and saved; unchanged hours leave the line alone.
   bool izmeniSate(int indeks, const QString& tekst);
-  /// A gross box: an empty one becomes 0; a value of 0 is taken without a
-  /// calculation; any other recalculates the line (not saved) and shows the
-  /// net equivalent in the row's net box (rows 0 to 13).
+  /// A gross box (an amount; the seniority's box a percentage): a value of 0
+  /// is taken without a calculation; any other recalculates the line (not
+  /// saved) and shows the net equivalent in the row's net box (rows 0 to 13).
   bool izmeniIznos(int indeks, const QString& tekst);
-  /// A net box: an empty one becomes 0; any other value sets the gross of
-  /// regular work, meal, holiday bonus, travel or telephone by the tax scale
-  /// and recalculates the line (not saved). Text that is no number is let go.
+  /// A net box (an amount): a value other than 0 sets the gross of regular
+  /// work, meal, holiday bonus, travel or telephone by the tax scale and
+  /// recalculates the line (not saved).
   bool izmeniNeto(int indeks, const QString& tekst);
-  /// The incentive percentage, then the amounts from the hours (saved);
-  /// an unchanged one leaves the line alone.
+  /// The incentive percentage (plus or minus), then the amounts from the
+  /// hours (saved); an unchanged one leaves the line alone.
   bool izmeniUcinakPr(const QString& tekst);
-  /// The incentive amount, then the amounts from the hours (saved); an
-  /// unchanged one leaves the line alone.
+  /// The incentive amount (plus or minus), then the amounts from the hours
+  /// (saved); an unchanged one leaves the line alone.
   bool izmeniUcinak(const QString& tekst);
 
   /// Saves the line shown when it has changes, through the line calculation.
@@ -121,7 +135,8 @@ class UnosPoRadniku {
   void Prethodni();
 
   /// The side calculator: the gross of a net amount, on top of the line's
-  /// net when `kumulativno`; none for text that is no number.
+  /// net when `kumulativno`; an empty text for an empty box; none for an
+  /// amount refused (told as a box's refusal is).
   std::optional<QString> kalkulatorBruto(const QString& neto, bool kumulativno) const;
   /// The net of a gross amount, always as if alone.
   std::optional<QString> kalkulatorNeto(const QString& bruto) const;
@@ -137,9 +152,17 @@ class UnosPoRadniku {
   void pomeri(bool napred);
   /// What a typed value did to its field.
   enum class Upisano { Odbijeno, Isto, Promenjeno };
-  /// Writes a typed amount into a field; refused for text that is no number.
-  /// An unchanged text writes nothing. `vrednost` gets the box's value.
-  Upisano upisi(const char16_t* polje, const QString& tekst, const QString& prikazan, Money& vrednost);
+  /// Reads a typed number by the box's kind; a refusal is told.
+  UnetBroj procitaj(const QString& tekst, VrstaBroja vrsta, const QString& naziv, std::optional<Money> staro) const;
+  /// Tells the user why a typed value was not taken.
+  void odbij(const QString& poruka) const;
+  /// Writes a typed number of kind `vrsta` into a field; refused (and told)
+  /// for what that kind does not take. An unchanged text writes nothing.
+  /// `vrednost` gets the box's value.
+  Upisano upisi(const char16_t* polje, const QString& tekst, const QString& prikazan, VrstaBroja vrsta,
+                const QString& naziv, Money& vrednost);
+  /// The field's value; none when it holds none.
+  std::optional<Money> vrednostPolja(const char16_t* polje) const;
   bool obracunaj();
   void iznosiIzSati();
   /// Reports the warnings of a calculation through the context's questions.

@@ -34,7 +34,6 @@
 #include "presentation/report/frmIzvestaji.h"
 
 #include <QApplication>
-#include <QInputDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -219,12 +218,11 @@ void frmMain::mnuObracun_Click(int indeks) {
 
 void frmMain::mnuMDobro_Click(int indeks) {
   if (indeks != 4 || !m_korekcije.mozeSeMenjati()) return;
-  bool potvrdjeno = false;
-  const QString unos =
-      QInputDialog::getText(this, QString::fromUtf8(kSindikatNaslov), QString::fromUtf8(kSindikatPitanje),
-                            QLineEdit::Normal, QString::fromLatin1(kSindikatPodrazumevano), &potvrdjeno);
-  // A cancelled box, an entry that is no number and one not above 0 change nothing.
-  const std::optional<Money> procenat = potvrdjeno ? KorekcijeObracuna::ProcenatSindikata(unos) : std::nullopt;
+  const std::optional<QString> unos =
+      m_pitanja.unesiTekst(QString::fromUtf8(kSindikatNaslov), QString::fromUtf8(kSindikatPitanje),
+                           QString::fromLatin1(kSindikatPodrazumevano));
+  // A cancelled box, an empty entry and 0 change nothing.
+  const std::optional<Money> procenat = unos ? m_korekcije.ProcenatSindikata(*unos) : std::nullopt;
   if (procenat) m_korekcije.ObracunajSindikat(*procenat);
 }
 

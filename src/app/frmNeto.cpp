@@ -239,28 +239,32 @@ void frmNeto::napravi() {
   raspored->addLayout(dugmad);
 }
 
-void frmNeto::osvezi(const QLineEdit* osim) {
+void frmNeto::prikazi(QLineEdit* polje, const QString& tekst) {
+  polje->setText(tekst);
+  m_prikazano[polje] = tekst;
+}
+
+void frmNeto::osvezi() {
   if (!m_unos) return;
   m_lblRadnik[0]->setText(m_unos->ime());
   m_lblRadnik[1]->setText(m_unos->sifra());
   m_lblRadnik[2]->setText(m_unos->koeficijent());
   for (const auto& [polje, p] : m_polja) {
-    if (polje == osim) continue;
     switch (p.vrsta) {
       case Vrsta::Sati:
-        polje->setText(m_unos->tekstSati(p.indeks));
+        prikazi(polje, m_unos->tekstSati(p.indeks));
         break;
       case Vrsta::Iznos:
-        polje->setText(m_unos->tekstIznosa(p.indeks));
+        prikazi(polje, m_unos->tekstIznosa(p.indeks));
         break;
       case Vrsta::Neto:
-        polje->setText(m_unos->tekstNeta(p.indeks));
+        prikazi(polje, m_unos->tekstNeta(p.indeks));
         break;
       case Vrsta::UcinakPr:
-        polje->setText(m_unos->tekstUcinakPr());
+        prikazi(polje, m_unos->tekstUcinakPr());
         break;
       case Vrsta::Ucinak:
-        polje->setText(m_unos->tekstUcinak());
+        prikazi(polje, m_unos->tekstUcinak());
         break;
       case Vrsta::Kalkulator:
         break;
@@ -273,15 +277,22 @@ bool frmNeto::potvrdi(QLineEdit* polje) {
   if (it == m_polja.end() || !m_unos) return true;
   const Polje p = it->second;
   const QString tekst = polje->text();
+  // A box left as it was shown was not typed into.
+  const auto prikazan = m_prikazano.find(polje);
+  if (tekst == (prikazan != m_prikazano.end() ? prikazan->second : QString())) return true;
+  bool prihvaceno = true;
   if (p.vrsta == Vrsta::Kalkulator) {
     QLineEdit* drugo = findChild<QLineEdit*>(p.indeks == 0 ? u"txtNetoBruto1"_s : u"txtNetoBruto0"_s);
     const std::optional<QString> rezultat =
         p.indeks == 0 ? m_unos->kalkulatorBruto(tekst, m_chkNeto->isChecked()) : m_unos->kalkulatorNeto(tekst);
-    if (rezultat) drugo->setText(*rezultat);
+    prihvaceno = rezultat.has_value();
+    if (prihvaceno) {
+      m_prikazano[polje] = tekst;
+      if (!rezultat->isEmpty()) prikazi(drugo, *rezultat);
+    }
+  } else if (m_unos->samoCitanje() || polje->isReadOnly()) {
     return true;
   }
-  if (m_unos->samoCitanje() || polje->isReadOnly()) return true;
-  bool prihvaceno = true;
   switch (p.vrsta) {
     case Vrsta::Sati:
       prihvaceno = m_unos->izmeniSate(p.indeks, tekst);
@@ -301,7 +312,12 @@ bool frmNeto::potvrdi(QLineEdit* polje) {
     case Vrsta::Kalkulator:
       break;
   }
-  osvezi(prihvaceno ? nullptr : polje);
+  osvezi();
+  if (!prihvaceno) {
+    // Refused: the box shows again what it held, ready to be typed over.
+    polje->setText(m_prikazano[polje]);
+    polje->selectAll();
+  }
   return prihvaceno;
 }
 
@@ -334,10 +350,12 @@ bool frmNeto::eventFilter(QObject* watched, QEvent* event) {
     }
     case QEvent::KeyPress: {
       const int taster = static_cast<QKeyEvent*>(event)->key();
+      // A refused text keeps Enter and Tab in its box.
       if (taster == Qt::Key_Return || taster == Qt::Key_Enter) {
-        focusNextChild();
+        if (potvrdi(polje)) focusNextChild();
         return true;
       }
+      if ((taster == Qt::Key_Tab || taster == Qt::Key_Backtab) && !potvrdi(polje)) return true;
       if (taster == Qt::Key_PageDown || taster == Qt::Key_PageUp) {
         pomeri(taster == Qt::Key_PageDown);
         return true;

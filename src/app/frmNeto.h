@@ -27,8 +27,10 @@ inline constexpr const char* kSavetIzlaza =
     "Izlaz iz maske: sve što je uneto za tekućeg radnika (sati i iznosi) ostaje upisano, kao sa \"Dalje\" ili "
     "\"Prethodni\"";
 
-/// "Unos obračuna po vrsti sati (NETO ili BRUTO)". Leaving a box hands its
-/// text to the entry; a box that refuses it keeps the focus. PageDown and
+/// "Unos obračuna po vrsti sati (NETO ili BRUTO)". Leaving a box (Enter,
+/// Tab, a click elsewhere) hands its text to the entry when the user changed
+/// it; a box that refuses it shows again what it held and keeps the focus,
+/// and Enter, Tab and Esc stay in it. PageDown and
 /// "&Dalje >" save the line and show the next one, PageUp and "< &Prethodni"
 /// the previous one (both wrap around); Esc, "Izlaz (esc)" and the close box
 /// drop what is not saved of the line shown. A closed run is only shown, with
@@ -65,13 +67,18 @@ class frmNeto : public QDialog {
 
   void napravi();
   QLineEdit* novoPolje(Vrsta vrsta, int indeks, const QString& ime);
-  void osvezi(const QLineEdit* osim = nullptr);
+  void osvezi();
+  /// Puts `tekst` into a box as what the box shows.
+  void prikazi(QLineEdit* polje, const QString& tekst);
   bool potvrdi(QLineEdit* polje);
   void pomeri(bool napred);
 
   KontekstUnosa m_kontekst;
   std::unique_ptr<UnosPoRadniku> m_unos;
   std::map<QLineEdit*, Polje> m_polja;
+  /// What each box was last given to show; a box still showing it was not
+  /// typed into.
+  std::map<const QLineEdit*, QString> m_prikazano;
   std::array<QLabel*, 3> m_lblRadnik{};
   QLabel* m_razlog = nullptr;
   QGroupBox* m_kalkulator = nullptr;

@@ -109,6 +109,11 @@ void UgradiProzore() {
     if (file.isEmpty()) return std::nullopt;
     return file;
   };
+  p.izborFoldera = [](const QString& naslov, const QString& folder) -> std::optional<QString> {
+    const QString izabran = QFileDialog::getExistingDirectory(QApplication::activeWindow(), naslov, folder);
+    if (izabran.isEmpty()) return std::nullopt;
+    return izabran;
+  };
   p.izborFajlaZaSnimanje = [](const QString& naslov, const QString& predlog,
                               const QString& filter) -> std::optional<QString> {
     const QString file = IzborFajlaZaSnimanje(QApplication::activeWindow(), naslov, predlog, filter);

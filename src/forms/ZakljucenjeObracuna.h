@@ -67,8 +67,9 @@ inline constexpr const char* kNaslovZakljucenja = "Zaključivanje obračuna";
 class ZakljucenjeObracuna {
  public:
   /// Works on `konekcija` with the options and rates given; `rekapitulacija`
-  /// (none: the close makes none, and the OPD1 row takes the totals of the
-  /// last one) and `obrasci` build the pieces; `pitanja` asks the user.
+  /// (none: the close makes none, and the OPD1 row carries no employer
+  /// totals: each is 0) and `obrasci` build the pieces; `pitanja` asks the
+  /// user.
   ZakljucenjeObracuna(Connection& konekcija, const Podesavanja& podesavanja, const Stope& stope,
                       RekapitulacijaKomande* rekapitulacija, ObrasciZakljucenja& obrasci, PitanjaKorisniku& pitanja);
 

@@ -25,6 +25,10 @@ std::optional<QString> PitanjaKorisniku::unesiTekst(const QString&, const QStrin
   return std::nullopt;
 }
 
+std::optional<QString> PitanjaKorisniku::izaberiFolder(const QString&, const QString&) {
+  return std::nullopt;
+}
+
 void PitanjaKorisniku::prijavi(const GreskaPostupka& greska) {
   ZabeleziGresku(greska);
 }
@@ -57,6 +61,11 @@ std::optional<QString> PitanjaKorisnikuPorukom::unesiTekst(const QString& naslov
                                                            const QString& predlog) {
   if (!DostupniProzori().unosTeksta) return std::nullopt;
   return DostupniProzori().unosTeksta(naslov, pitanje, predlog);
+}
+
+std::optional<QString> PitanjaKorisnikuPorukom::izaberiFolder(const QString& naslov, const QString& folder) {
+  if (!DostupniProzori().izborFoldera) return std::nullopt;
+  return DostupniProzori().izborFoldera(naslov, folder);
 }
 
 void PitanjaKorisnikuPorukom::prijavi(const GreskaPostupka& greska) {

@@ -53,6 +53,9 @@ class PitanjaKorisniku {
   /// One line of text with a proposal; nullopt when cancelled, and when
   /// nobody can be asked (the default).
   virtual std::optional<QString> unesiTekst(const QString& naslov, const QString& pitanje, const QString& predlog);
+  /// A folder: caption, starting folder; nullopt when cancelled, and when
+  /// nobody can be asked (the default).
+  virtual std::optional<QString> izaberiFolder(const QString& naslov, const QString& folder);
   /// A failure the operation met (its own, or the database's): the default
   /// only logs it, as it says (`upisi`); the program's message box also
   /// shows it, when it says so (`prikazi`), as the error report does.
@@ -92,6 +95,7 @@ class PitanjaKorisnikuPorukom : public PitanjaKorisniku {
   std::optional<QString> izaberiFajlZaSnimanje(const QString& naslov, const QString& predlog,
                                                const QString& filter) override;
   std::optional<QString> unesiTekst(const QString& naslov, const QString& pitanje, const QString& predlog) override;
+  std::optional<QString> izaberiFolder(const QString& naslov, const QString& folder) override;
   void prijavi(const GreskaPostupka& greska) override;
   IshodIzboraKnjige izaberiKnjigu(const QString& sqlStr, const QVariantList& parametri, const QString& strKnj) override;
   std::optional<Credentials> askLogin(const QString& title) override;

@@ -52,6 +52,8 @@ struct ProzoriTemelja {
       unosTeksta;
   /// Asks for a file to open: caption, starting folder, filter; nullopt when cancelled.
   std::function<std::optional<QString>(const QString& naslov, const QString& folder, const QString& filter)> izborFajla;
+  /// Asks for a folder: caption, starting folder; nullopt when cancelled.
+  std::function<std::optional<QString>(const QString& naslov, const QString& folder)> izborFoldera;
   /// Asks for a file to save (see PitanjaKorisniku::izaberiFajlZaSnimanje);
   /// nullopt when cancelled.
   std::function<std::optional<QString>(const QString& naslov, const QString& predlog, const QString& filter)>

@@ -74,7 +74,8 @@ struct UnetBroj {
 /// (decimal comma, thousands points). An emptied cell that held nothing is
 /// left so (an hours cell gets 0 without a word); an emptied hours cell that
 /// held hours gets 0, said in words; any other emptied cell is refused. A
-/// refused value says in its words that the cell keeps what it held.
+/// refused value names the cell when `naziv` is given, and says in its words
+/// that the cell keeps what it held.
 UnetBroj ProcitajUnetBroj(const QString& tekst, VrstaBroja vrsta, const QString& naziv = {},
                           std::optional<Money> staro = std::nullopt);
 

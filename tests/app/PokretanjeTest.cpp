@@ -384,48 +384,36 @@ class PrijavaSaTrenutkom : public SkriptaPrijave {
   qint64 upitana = 0;
 };
 
-// For a measurement of start-up, the moments the login began and was accepted
-// go into the file the environment names, the login's question between them;
-// without the variable a start writes no such file.
-TEST_P(PokretanjeBaze, WritesTheLoginsMomentsOnlyIntoTheFileTheEnvironmentNames) {
-  const QByteArray stara = qgetenv(kPromenljivaTrenutakaPrijave);
-  const auto vrati = qScopeGuard([&] { qputenv(kPromenljivaTrenutakaPrijave, stara); });
-  for (const bool imenovan : {true, false}) {
-    SCOPED_TRACE(imenovan ? "named" : "not named");
-    m_kuca = std::make_unique<Kuca>();
-    const QString fajl = QDir(m_kuca->putanja()).filePath(QStringLiteral("trenuci.txt"));
-    if (imenovan)
-      qputenv(kPromenljivaTrenutakaPrijave, QFile::encodeName(fajl));
-    else
-      qunsetenv(kPromenljivaTrenutakaPrijave);
-    imenujBazu();
-    PrijavaSaTrenutkom skripta(&m_pitanja);
-    // The first start makes the users' file with its administrator, the next one logs her in.
-    const Credentials ana{QStringLiteral("Ana"), QStringLiteral("Lozinka1")};
-    skripta.prijava(ana).prviAdministrator(ana);
-    m_prozori.pitanja = &skripta;
-    const qint64 pre = trenutak();
-    ASSERT_TRUE(Pokreni(m_prozori));
-    const qint64 posle = trenutak();
-    m_prozori.pitanja = &m_skripta;
-    ASSERT_EQ(skripta.prijave(), 1);
-    if (!imenovan) {
-      EXPECT_FALSE(QFile::exists(fajl));
-      continue;
-    }
-    const QString zapisano = procitaj(fajl);
-    const QStringList trenuci = zapisano.trimmed().split(u' ');
-    ASSERT_EQ(trenuci.size(), 2) << zapisano.toStdString();
-    bool procitanOd = false;
-    bool procitanaPrihvacena = false;
-    const qint64 od = trenuci[0].toLongLong(&procitanOd);
-    const qint64 prihvacena = trenuci[1].toLongLong(&procitanaPrihvacena);
-    ASSERT_TRUE(procitanOd && procitanaPrihvacena) << zapisano.toStdString();
-    EXPECT_LE(pre, od);
-    EXPECT_LE(od, skripta.upitana);
-    EXPECT_LE(skripta.upitana, prihvacena);
-    EXPECT_LE(prihvacena, posle);
-  }
+// For a measurement of start-up, the moments the login began and was
+// accepted are told to the one who asked for them, once, the login's
+// question between them.
+TEST_P(PokretanjeBaze, TellsTheLoginsMomentsToAStartThatAsksForThem) {
+  m_kuca = std::make_unique<Kuca>();
+  imenujBazu();
+  PrijavaSaTrenutkom skripta(&m_pitanja);
+  // The first start makes the users' file with its administrator.
+  const Credentials ana{QStringLiteral("Ana"), QStringLiteral("Lozinka1")};
+  skripta.prijava(ana).prviAdministrator(ana);
+  m_prozori.pitanja = &skripta;
+  std::vector<std::pair<qint64, qint64>> trenuci;
+  m_prozori.prijavaPrihvacena = [&trenuci](std::chrono::steady_clock::time_point od,
+                                           std::chrono::steady_clock::time_point prihvacena) {
+    auto ns = [](std::chrono::steady_clock::time_point t) {
+      return std::chrono::duration_cast<std::chrono::nanoseconds>(t.time_since_epoch()).count();
+    };
+    trenuci.emplace_back(ns(od), ns(prihvacena));
+  };
+  const qint64 pre = trenutak();
+  ASSERT_TRUE(Pokreni(m_prozori));
+  const qint64 posle = trenutak();
+  m_prozori.pitanja = &m_skripta;
+  m_prozori.prijavaPrihvacena = nullptr;
+  ASSERT_EQ(skripta.prijave(), 1);
+  ASSERT_EQ(trenuci.size(), 1u);
+  EXPECT_LE(pre, trenuci[0].first);
+  EXPECT_LE(trenuci[0].first, skripta.upitana);
+  EXPECT_LE(skripta.upitana, trenuci[0].second);
+  EXPECT_LE(trenuci[0].second, posle);
 }
 
 // Whatever ends the login, it is audited and nothing of the company database

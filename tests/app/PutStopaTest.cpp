@@ -59,8 +59,9 @@ TEST_P(PutStopa, AnImportWithoutARateChangesNothingAndTheRunIsMadeByTheRatesInFo
   frmDopr* dopr = f.findChild<frmDopr*>();
   ASSERT_NE(dopr, nullptr);
   QTemporaryDir folder;
-  dopr->izaberiFolder = [&folder] { return folder.path(); };
   m_pitanja.obrisi();
+  // The export and the two imports below take the folder.
+  m_pitanja.folderi({folder.path(), folder.path(), folder.path()});
   QTest::mouseClick(dopr->findChild<QPushButton*>(QStringLiteral("cmdExport")), Qt::LeftButton);
   ASSERT_EQ(m_pitanja.pitanja().size(), 1u) << poruke().toStdString();
   EXPECT_EQ(m_pitanja.pitanja()[0].stil, vbOKOnly + vbInformation);

@@ -23,7 +23,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QInputDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -433,16 +432,16 @@ TEST_P(ZivotniTokObracunaTest, UnionDuesArePercentOfTheNetRoundedToTheCent) {
   auto sindikat = [&](const char* radnik) {
     return iznos(QStringLiteral("SELECT Sindikat FROM Obracun WHERE Radnik = ?"), {QString::fromLatin1(radnik)});
   };
+  // The box asks through the window's answers: typed, or cancelled with none.
   auto unesi = [&](const QString& tekst, bool prihvati = true) {
     m_pitanja.obrisi();
-    whenModalShown<QInputDialog>([tekst, prihvati](QInputDialog& d) {
-      EXPECT_EQ(d.windowTitle(), QStringLiteral("Obračun sindikalne članarine"));
-      EXPECT_EQ(d.labelText(), QStringLiteral("Unesite procenat za sindikat (na NETO)"));
-      EXPECT_EQ(d.textValue(), QStringLiteral("1"));
-      d.setTextValue(tekst);
-      prihvati ? d.accept() : d.reject();
-    });
+    if (prihvati) m_pitanja.dodajUnos(tekst);
     komanda("&5. Obračunaj sindikalnu članarinu");
+    ASSERT_EQ(m_pitanja.broj(Izreceno::Vrsta::Unos), 1);
+    const Izreceno& box = m_pitanja.izreceno().front();
+    EXPECT_EQ(box.naslov, QStringLiteral("Obračun sindikalne članarine"));
+    EXPECT_EQ(box.tekst, QStringLiteral("Unesite procenat za sindikat (na NETO)"));
+    EXPECT_EQ(box.predlog, QStringLiteral("1"));
   };
 
   // 0.015 × 1234.57 = 18.51855 and 0.015 × 1.25 = 0.01875.
@@ -450,17 +449,24 @@ TEST_P(ZivotniTokObracunaTest, UnionDuesArePercentOfTheNetRoundedToTheCent) {
   EXPECT_EQ(sindikat("0000"), *Money::parse(QStringLiteral("18.52")));
   EXPECT_EQ(sindikat("0001"), Money::fromUnits(7));
   EXPECT_EQ(sindikat("0002"), *Money::parse(QStringLiteral("0.02")));
-  EXPECT_EQ(m_pitanja.tekstovi(), QStringList{QStringLiteral("Obračun završen")});
+  EXPECT_EQ(m_pitanja.tekstovi(Izreceno::Vrsta::Pitanje), QStringList{QStringLiteral("Obračun završen")});
   // A new rate replaces the dues; it does not add to them. 0.02 × 1.25 =
   // 0.025 is half a cent, and goes to the even cent.
   unesi(QStringLiteral("2"));
   EXPECT_EQ(sindikat("0000"), *Money::parse(QStringLiteral("24.69")));
   EXPECT_EQ(sindikat("0002"), *Money::parse(QStringLiteral("0.02")));
 
-  for (const char* nista : {"0", "-1", "pet", ""}) {
-    unesi(QString::fromLatin1(nista));
-    EXPECT_EQ(sindikat("0000"), *Money::parse(QStringLiteral("24.69"))) << nista;
-    EXPECT_TRUE(m_pitanja.pitanja().empty()) << nista;
+  // 0 and an empty box change nothing; what is no percentage is refused
+  // in words naming the box, and changes nothing either.
+  const std::pair<const char*, bool> nista[] = {{"0", false}, {"", false}, {"-1", true}, {"pet", true}, {"150", true}};
+  for (const auto& [tekst, receno] : nista) {
+    unesi(QString::fromLatin1(tekst));
+    EXPECT_EQ(sindikat("0000"), *Money::parse(QStringLiteral("24.69"))) << tekst;
+    ASSERT_EQ(m_pitanja.pitanja().size(), receno ? 1u : 0u) << tekst;
+    if (receno) {
+      EXPECT_TRUE(m_pitanja.pitanja()[0].tekst.startsWith(QStringLiteral("Polje \"Procenat za sindikat\"")))
+          << m_pitanja.pitanja()[0].tekst.toStdString();
+    }
   }
   unesi(QStringLiteral("3"), false);
   EXPECT_EQ(sindikat("0000"), *Money::parse(QStringLiteral("24.69")));
@@ -470,7 +476,7 @@ TEST_P(ZivotniTokObracunaTest, UnionDuesArePercentOfTheNetRoundedToTheCent) {
   m_prozor->podaci().ponovoOtvoriZaglavlja(1);
   unesi(QStringLiteral("3"));
   EXPECT_EQ(sindikat("0000"), *Money::parse(QStringLiteral("24.69")));
-  EXPECT_EQ(m_pitanja.tekstovi(), QStringList{QStringLiteral("Obračun završen")});
+  EXPECT_EQ(m_pitanja.tekstovi(Izreceno::Vrsta::Pitanje), QStringList{QStringLiteral("Obračun završen")});
 }
 
 TEST_P(ZivotniTokObracunaTest, TheCorrectionsRefuseAClosedRun) {

@@ -35,7 +35,7 @@ class UnosPoRadnikuTest : public BazaGlavnogProzora {
   }
 
   Recordset& rs() { return m_linije->rsObracun(); }
-  KontekstUnosa kontekst(bool zakljucen = false) { return {m_podesavanja, stope(), m_tekuci, zakljucen}; }
+  KontekstUnosa kontekst(bool zakljucen = false) { return {m_podesavanja, stope(), m_tekuci, zakljucen, &m_pitanja}; }
 
   Money sacuvano(const char* polje, const QString& radnik) {
     return Money::fromVariant(
@@ -143,9 +143,12 @@ TEST_P(UnosPoRadnikuTest, AChangeReachesTheSavedLineOnlyThroughTheLineCalculatio
   ASSERT_NE(ocekivano.money(u"Bruto"), staroBruto);
 
   UnosPoRadniku unos(rs(), kontekst());
-  ASSERT_TRUE(unos.izmeniIznos(0, u"  "_s));
+  // An emptied box keeps its amount; a 0 typed is taken.
+  EXPECT_FALSE(unos.izmeniIznos(0, u"  "_s));
+  EXPECT_EQ(unos.klon().money(u"RedovanRad"), rs().money(u"RedovanRad"));
+  ASSERT_TRUE(unos.izmeniIznos(0, u"0"_s));
   EXPECT_EQ(unos.tekstIznosa(0), u"0,00"_s);
-  EXPECT_EQ(unos.klon().money(u"Bruto"), staroBruto) << "an emptied gross box is not calculated at once";
+  EXPECT_EQ(unos.klon().money(u"Bruto"), staroBruto) << "a gross box set to 0 is not calculated at once";
   EXPECT_EQ(sacuvano("RedovanRad", radnik), rs().money(u"RedovanRad")) << "nothing is saved before the move";
 
   unos.Dalje();
@@ -182,7 +185,14 @@ TEST_P(UnosPoRadnikuTest, HoursAboveTheLinesFundAreRefusedAndOthersSavedAtOnce) 
   ASSERT_EQ(rs().money(u"Fond"), Money::fromUnits(176));
   const Money redovno = rs().money(u"RedovanRadSati");
   UnosPoRadniku unos(rs(), kontekst());
-  for (const char* odbijeno : {"180", "abc"}) EXPECT_FALSE(unos.izmeniSate(1, QString::fromLatin1(odbijeno)));
+  // Each refused in words naming the box.
+  for (const char* odbijeno : {"180", "abc"}) {
+    m_pitanja.obrisi();
+    EXPECT_FALSE(unos.izmeniSate(1, QString::fromLatin1(odbijeno)));
+    ASSERT_EQ(m_pitanja.tekstovi().size(), 1) << odbijeno;
+  }
+  EXPECT_TRUE(m_pitanja.tekstovi().front().startsWith(u"Polje \"Godišnji odmor (sati)\" prima broj; \"abc\""_s))
+      << m_pitanja.tekstovi().front().toStdString();
   EXPECT_FALSE(unos.izmeniSate(kSatiRedovanRad, u"10"_s)) << "regular hours follow from the others";
   EXPECT_EQ(sacuvano("GodisnjiSati", radnik), Money());
 

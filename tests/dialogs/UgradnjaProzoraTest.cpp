@@ -16,7 +16,8 @@ TEST(UgradnjaProzora, AProgramWithWindowsGetsThemFromItsMain) {
   // The tests' main puts the windows in place as the program's main does.
   const ProzoriTemelja& prozori = DostupniProzori();
   EXPECT_TRUE(prozori.pitanje && prozori.poruka && prozori.cekanje && prozori.napredakSaPrekidom &&
-              prozori.izborKnjige && prozori.unosTeksta && prozori.izborFajla && prozori.prijava);
+              prozori.izborKnjige && prozori.unosTeksta && prozori.izborFajla && prozori.izborFoldera &&
+              prozori.prijava);
 }
 
 TEST(UgradnjaProzora, WithoutAGuiApplicationEveryHookTakesItsSafeDefault) {

@@ -1,6 +1,7 @@
 // The build's check of a library below the windows, run as the build runs it
-// on a small tree of sources: which lines stop the build, and that the file
-// and the line are named.
+// on a small tree of sources: which lines stop the build (a window header,
+// the message functions, the error report shown, the windows' hooks), and
+// that the file and the line are named.
 
 #include <gtest/gtest.h>
 
@@ -89,6 +90,33 @@ TEST_F(ProveraBezProzora, StopsTheBuildOnAWindowHeaderOrAMessageShownBelowTheWin
        "  const QString t = mojaPoruka(razlog) + PorukaSpoljnogNeuspeha(k);\n", true},
       {"the message box's own file", "src/foundation/Poruka.cpp",
        "int Poruka(const QString& prompt, int style, const QString& title, const QString& captions) {\n", true},
+      {"the error report with its box shown", "src/racun/Racun.cpp",
+       "  PrijaviGresku(QStringLiteral(\"f\"), 1, opis, true,\n                true, nullptr);\n", false},
+      {"the error report shown as a variable says", "src/racun/Racun.cpp",
+       "  PrijaviGresku(QStringLiteral(\"f\"), 1, opis, true, prikazi, &k);\n", false},
+      {"the error report only logged", "src/racun/Racun.cpp",
+       "  PrijaviGresku(QStringLiteral(\"f\"), k.lastErrorNumber(), k.lastErrorText(), true,\n"
+       "                false, &k);\n",
+       true},
+      {"a failure kept as a value, reported directly", "src/racun/Racun.cpp", "  orsek::PrijaviGresku(greska);\n",
+       false},
+      {"a failure kept as a value, handed to the answers", "src/racun/Racun.cpp",
+       "  pitanja.prijavi(greskaPostupka(p, 1, opis, true, true));\n", true},
+      {"a comment naming a shown report", "src/racun/Racun.cpp", "  // PrijaviGresku(p, 1, opis, true, true, k);\n",
+       true},
+      {"the error report's own file", "src/foundation/ErrorReport.cpp",
+       "  PrijaviGresku(greskaPostupka(procedura, broj, opis, upisi, prikazi, konekcija));\n", true},
+      {"the windows' question hook called directly", "src/racun/Racun.cpp",
+       "  return DostupniProzori().pitanje(t, vbYesNo, {}, {});\n", false},
+      {"a windows' hook set below them", "src/racun/Racun.cpp",
+       "  gProzoriTemelja().unosTeksta = [](auto...) { return std::nullopt; };\n", false},
+      {"a hook through a name given to the hooks", "src/racun/Racun.cpp",
+       "  const ProzoriTemelja& prozori = gProzoriTemelja();\n  if (prozori.izborFajla) prozori.izborFajla(a, b, c);\n",
+       false},
+      {"the busy bar's hook", "src/racun/Racun.cpp",
+       "  const ProzoriTemelja& prozori = gProzoriTemelja();\n  auto znak = prozori.cekanje(opis);\n", true},
+      {"the message window's own file", "src/foundation/Poruka.cpp",
+       "  if (DostupniProzori().pitanje) return DostupniProzori().pitanje(p, s, t, c);\n", true},
   };
   for (const Slucaj& s : slucajevi) {
     SCOPED_TRACE(s.opis);

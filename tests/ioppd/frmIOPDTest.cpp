@@ -25,7 +25,8 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -33,6 +34,32 @@
 
 namespace orsek::test {
 namespace {
+
+/// What a print of the window needs, for the life of the object: the report
+/// definitions in a folder of their own as the data folder, and the test's
+/// database as the program's; both put back at the end, however the test ends.
+class DefinicijeZaStampu {
+ public:
+  explicit DefinicijeZaStampu(const QString& veza) : m_putBaze(gPutBaze), m_veza(gKonekcijaString) {
+    gPutBaze = m_folder.path();
+    gKonekcijaString = veza;
+    m_postavljene = m_folder.isValid() && PostaviDefinicijeIzvestaja(gPutBaze);
+  }
+  ~DefinicijeZaStampu() {
+    gPutBaze = m_putBaze;
+    gKonekcijaString = m_veza;
+  }
+  DefinicijeZaStampu(const DefinicijeZaStampu&) = delete;
+  DefinicijeZaStampu& operator=(const DefinicijeZaStampu&) = delete;
+
+  bool postavljene() const { return m_postavljene; }
+  QString fajl(const QString& ime) const { return m_folder.filePath(ime); }
+
+ private:
+  QTemporaryDir m_folder;
+  QString m_putBaze, m_veza;
+  bool m_postavljene = false;
+};
 
 class frmIOPDTest : public IOPPDBaza {
  protected:
@@ -524,31 +551,20 @@ TEST_P(frmIOPDTest, TheFileCommandWritesTheChosenNameAndACancelWritesNothing) {
 // dialog says that a second follows, the second that it is the second.
 TEST_P(frmIOPDTest, ThePrintSaysThatASecondDocumentFollows) {
   redObracuna("0012", 1, QDate(2024, 3, 11), QDate(2024, 3, 31), "1000");
-  QTemporaryDir folder;
-  const QString stariPutBaze = gPutBaze, staraVeza = gKonekcijaString;
-  gPutBaze = folder.path();
-  gKonekcijaString = connectionString();
-  ASSERT_TRUE(PostaviDefinicijeIzvestaja(gPutBaze));
+  const DefinicijeZaStampu definicije(connectionString());
+  ASSERT_TRUE(definicije.postavljene());
   auto w = prozor();
   w->noviIzvestaj = [] { return frmIzvestaji::novi(); };
   QStringList naslovi;
-  // Each print dialog, as it comes, is read and left with Esc.
-  QTimer cekanje;
-  int pokusaja = 0;
-  QObject::connect(&cekanje, &QTimer::timeout, [&] {
-    auto* d = qobject_cast<frmPrint*>(QApplication::activeModalWidget());
-    if (d != nullptr && d->isVisible()) {
-      naslovi << d->windowTitle();
-      QTest::keyClick(d, Qt::Key_Escape);
-    }
-    if (naslovi.size() == 2 || ++pokusaja > 400) cekanje.stop();
-  });
-  cekanje.start(20);
+  // Each print dialog, as it is shown, is read and left with Esc; the first
+  // watches for the second.
+  std::function<void(frmPrint&)> procitaj = [&](frmPrint& d) {
+    naslovi << d.windowTitle();
+    if (naslovi.size() == 1) whenModalShown<frmPrint>(procitaj);
+    QTest::keyClick(&d, Qt::Key_Escape);
+  };
+  whenModalShown<frmPrint>(procitaj);
   QTest::mouseClick(w->dugme(QStringLiteral("cmdStampa0")), Qt::LeftButton);
-  cekanje.stop();
-  QApplication::processEvents();
-  gPutBaze = stariPutBaze;
-  gKonekcijaString = staraVeza;
   ASSERT_EQ(naslovi.size(), 2);
   EXPECT_TRUE(naslovi[0].contains(QStringLiteral("1 od 2")) && naslovi[0].contains(QStringLiteral("slijedi prilog")))
       << naslovi[0].toStdString();
@@ -573,11 +589,8 @@ TEST_P(frmIOPDTest, PrintHoldsTheMonthsPaymentsAsTheFileForSendingDoes) {
   izvrsi(
       QStringLiteral("INSERT INTO IOPPD (ZaglavljeID, Godina, Mjesec, Radnik, OsnovID, Bruto) "
                      "VALUES ((SELECT MAX(ZaglavljeID) FROM IOPDobr), '2024', '04', '0012', 1, 7777)"));
-  QTemporaryDir folder;
-  const QString stariPutBaze = gPutBaze, staraVeza = gKonekcijaString;
-  gPutBaze = folder.path();
-  gKonekcijaString = connectionString();
-  ASSERT_TRUE(PostaviDefinicijeIzvestaja(gPutBaze));
+  const DefinicijeZaStampu definicije(connectionString());
+  ASSERT_TRUE(definicije.postavljene());
 
   auto w = prozor();
   ASSERT_EQ(w->TekuceZaglavljeID(), m_zaglavlje);
@@ -598,8 +611,8 @@ TEST_P(frmIOPDTest, PrintHoldsTheMonthsPaymentsAsTheFileForSendingDoes) {
   ASSERT_EQ(detalji.size(), 3);
   ASSERT_EQ(zbir.size(), 9);
 
-  const QString pdf0 = folder.filePath(QStringLiteral("ioppd0.pdf")),
-                pdf = folder.filePath(QStringLiteral("ioppd.pdf"));
+  const QString pdf0 = definicije.fajl(QStringLiteral("ioppd0.pdf")),
+                pdf = definicije.fajl(QStringLiteral("ioppd.pdf"));
   QList<QPointer<frmIzvestaji>> izvestaji;
   w->noviIzvestaj = [&] {
     frmIzvestaji* r = frmIzvestaji::novi();
@@ -621,8 +634,6 @@ TEST_P(frmIOPDTest, PrintHoldsTheMonthsPaymentsAsTheFileForSendingDoes) {
   EXPECT_TRUE(izvestaji[1]->snimiPdf(pdf, PdfOpcije{}, greska)) << greska.toStdString();
   izvestaji[1]->close();
   QApplication::processEvents();
-  gPutBaze = stariPutBaze;
-  gKonekcijaString = staraVeza;
 
   // Both prints total what the file totals (the file's gross, without rows
   // of the tax bases, is the printed gross), and the rows print holds every

@@ -210,7 +210,7 @@ TEST_P(ProzoriMaticnih, RateEditorFindsTypedGroupsAndRatesAndImportsFromTheChose
   EXPECT_EQ(d.rs().money(u"Stopa"), *Money::parse(u"0.5"));
 
   QTemporaryDir folder;
-  d.izaberiFolder = [&folder] { return folder.path(); };
+  m_pitanja.folderi({folder.path(), folder.path(), folder.path()});
   d.cmdImport_Click();
   ASSERT_EQ(m_pitanja.pitanja().size(), 1u);
   EXPECT_EQ(m_pitanja.pitanja()[0].tekst, QStringLiteral("Nemate pripremljen fajl sa exportovanim doprinosima"));

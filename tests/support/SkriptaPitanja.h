@@ -34,6 +34,7 @@ struct Izreceno {
     Prijava,            ///< a user's login: its title
     PrviAdministrator,  ///< the first administrator's login: its title
     PrijavaNaServer,    ///< the server login: why it was asked in `tekst`
+    Folder,             ///< the folder chooser: its caption, the starting folder in `tekst`
   };
   Vrsta vrsta = Vrsta::Obavestenje;
   MessageIcon ikona = MessageIcon::None;
@@ -51,7 +52,8 @@ struct Izreceno {
 ///    (`odgovoriNa`), else the next answer; with nothing left it gets
 ///    `kadNema` (vbNo unless given), and `naNeocekivano` hears of it.
 ///  - A file dialog takes the next file; a scripted nullopt, or nothing left,
-///    cancels it. A save dialog does the same with the files to save.
+///    cancels it. A save dialog does the same with the files to save, a
+///    folder chooser with the folders.
 ///  - An input box takes the next text; with nothing left it is cancelled,
 ///    or keeps its proposal (`predlogKadNemaUnosa`).
 ///  - A login, the database chooser and the server login take the one
@@ -103,6 +105,12 @@ class SkriptaPitanja : public PitanjaKorisniku {
   /// place of any left.
   SkriptaPitanja& fajloviZaSnimanje(std::deque<std::optional<QString>> fajlovi) {
     m_fajloviZaSnimanje = std::move(fajlovi);
+    return *this;
+  }
+  /// The folders the folder choosers to come give (nullopt: cancelled), in
+  /// place of any left.
+  SkriptaPitanja& folderi(std::deque<std::optional<QString>> folderi) {
+    m_folderi = std::move(folderi);
     return *this;
   }
   /// Only a question, a box with a choice of buttons, takes an answer from
@@ -204,6 +212,10 @@ class SkriptaPitanja : public PitanjaKorisniku {
                                                const QString& filter) override {
     zapamti(Vrsta::FajlZaSnimanje, MessageIcon::None, naslov, filter, 0, predlog);
     return sledeci(m_fajloviZaSnimanje);
+  }
+  std::optional<QString> izaberiFolder(const QString& naslov, const QString& folder) override {
+    zapamti(Vrsta::Folder, MessageIcon::None, naslov, folder);
+    return sledeci(m_folderi);
   }
   std::optional<QString> unesiTekst(const QString& naslov, const QString& pitanje, const QString& predlog) override {
     zapamti(Vrsta::Unos, MessageIcon::None, naslov, pitanje, 0, predlog);
@@ -330,6 +342,7 @@ class SkriptaPitanja : public PitanjaKorisniku {
   std::vector<std::pair<QString, int>> m_odgovoriNa;
   std::deque<std::optional<QString>> m_fajlovi;
   std::deque<std::optional<QString>> m_fajloviZaSnimanje;
+  std::deque<std::optional<QString>> m_folderi;
   std::deque<QString> m_unosi;
   std::vector<Izreceno> m_izreceno;
   std::vector<GreskaPostupka> m_greske;

@@ -12,7 +12,6 @@
 #include "presentation/grid/TabelaProxy.h"
 #include "presentation/grid/clsGrid.h"
 
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -50,9 +49,6 @@ frmDopr::frmDopr(Connection& konekcija, QWidget* parent, PitanjaKorisniku& pitan
   setWindowFlag(Qt::WindowMinimizeButtonHint, false);
   setSizeGripEnabled(true);
   setAttribute(Qt::WA_DeleteOnClose);
-  izaberiFolder = [this] {
-    return QFileDialog::getExistingDirectory(this, QStringLiteral("Folder fajlova doprinosa"), gPutBaze);
-  };
 
   auto* traka = new QHBoxLayout;
   m_label1 = new QLabel(NatpisTrazenja({}), this);
@@ -141,10 +137,15 @@ void frmDopr::cmdNovi_Click() {
   PredjiNaNoviRed(m_grid, m_proxy, m_model);
 }
 
+std::optional<QString> frmDopr::izaberiFolder() {
+  // The files go to and come from a folder the user picks, starting in the data folder.
+  return m_pitanja.izaberiFolder(QStringLiteral("Folder fajlova doprinosa"), gPutBaze);
+}
+
 void frmDopr::cmdExport_Click() {
-  const QString folder = izaberiFolder();
-  if (folder.isEmpty()) return;
-  const IshodRazmene ishod = ExportDoprinosa(m_konekcija, folder);
+  const std::optional<QString> folder = izaberiFolder();
+  if (!folder) return;
+  const IshodRazmene ishod = ExportDoprinosa(m_konekcija, *folder);
   recIshod(ishod.poruka, ishod.uspeh);
 }
 
@@ -153,11 +154,11 @@ void frmDopr::recIshod(const QString& tekst, bool uspeh) {
 }
 
 void frmDopr::cmdImport_Click() {
-  const QString folder = izaberiFolder();
-  if (folder.isEmpty()) return;
+  const std::optional<QString> folder = izaberiFolder();
+  if (!folder) return;
   m_model->postaviRecordset(nullptr);
   m_rs.close();
-  const IshodRazmene ishod = ImportDoprinosa(m_konekcija, folder);
+  const IshodRazmene ishod = ImportDoprinosa(m_konekcija, *folder);
   recIshod(ishod.poruka, ishod.uspeh);
   ucitaj();
 }

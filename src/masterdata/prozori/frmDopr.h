@@ -11,7 +11,7 @@
 
 #include <QDialog>
 
-#include <functional>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -47,15 +47,14 @@ class frmDopr : public QDialog {
   const QString& kolonaTrazenja() const { return m_kolonaTrazenja; }
   void naslovKliknut(int kolona);
 
-  /// The folder the files go to and come from: asked for, starting in the
-  /// data folder; empty when cancelled. Tests put their own in.
-  std::function<QString()> izaberiFolder;
-
  protected:
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void trazi(const QString& tekst);
+  /// The folder the files go to and come from, asked through the window's
+  /// answers; nullopt when cancelled.
+  std::optional<QString> izaberiFolder();
   /// How an exchange of files ended: an information, or an error.
   void recIshod(const QString& tekst, bool uspeh);
 
