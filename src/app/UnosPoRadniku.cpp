@@ -429,9 +429,11 @@ bool UnosPoRadniku::izmeniUcinakPr(const QString& tekst) {
   if (samoCitanje() || !imaRed()) return false;
   Money procenat;
   const Upisano upisano =
-      upisi(u"UcinakPr", tekst, tekstUcinakPr(), VrstaBroja::Broj, QStringLiteral("Stimulacija (procenat)"), procenat);
+      upisi(u"UcinakPr", tekst, tekstUcinakPr(), VrstaBroja::Stopa, QStringLiteral("Stimulacija (procenat)"), procenat);
   if (upisano == Upisano::Odbijeno) return false;
   if (upisano == Upisano::Isto) return true;
+  // As in the run grid: the amount of the old percentage goes with it.
+  PostaviProcenatUcinka(m_klon, procenat);
   if (!procenat.isZero()) obracunaj();
   iznosiIzSati();
   return true;

@@ -51,7 +51,7 @@ std::vector<Polje> poljaProzora() {
   // The net boxes of holiday pay are never shown.
   for (int i = 0; i <= 13; ++i)
     if (i != 1 && i != 2) polja.push_back({u"txtNeto%1"_s.arg(i), Vrsta::Iznos, NazivNeta(i)});
-  polja.push_back({u"txtUcinakPr"_s, Vrsta::SaZnakom, u"Stimulacija (procenat)"_s});
+  polja.push_back({u"txtUcinakPr"_s, Vrsta::Procenat, u"Stimulacija (procenat)"_s});
   polja.push_back({u"txtUcinak"_s, Vrsta::SaZnakom, u"Stimulacija (iznos)"_s});
   polja.push_back({u"txtNetoBruto0"_s, Vrsta::Kalkulator, NazivKalkulatora(0)});
   polja.push_back({u"txtNetoBruto1"_s, Vrsta::Kalkulator, NazivKalkulatora(1)});
@@ -60,10 +60,12 @@ std::vector<Polje> poljaProzora() {
 
 /// Whether a box of kind `vrsta` refuses `tekst`: an emptied box keeps its
 /// value (hours become 0, the calculator holds nothing), no box takes a
-/// million millions or what is no number, and only the stimulus goes below 0.
+/// million millions or what is no number, no month has 70,000 hours nor a
+/// percentage 70,000, and only the stimulus amount goes below 0.
 bool odbija(Vrsta vrsta, const QString& tekst) {
   if (tekst.trimmed().isEmpty()) return vrsta != Vrsta::Sati && vrsta != Vrsta::Kalkulator;
   if (tekst == u"-5") return vrsta != Vrsta::SaZnakom;
+  if (tekst == u"70000") return vrsta == Vrsta::Sati || vrsta == Vrsta::Procenat;
   return tekst == u"1e12" || tekst == u"abc";
 }
 
@@ -122,7 +124,7 @@ TEST_P(UnosBrojevaPoRadniku, EveryBoxRefusesWhatNoPayrollHoldsInWordsAndLeavesEv
 
   uProzoruRadnika(f, "0001", [&](frmNeto& prozor) {
     prozor.findChild<QPushButton*>(u"cmdNeto3"_s)->click();  // the side calculator
-    const char* const vrednosti[] = {"", "   ", "-5", "1e12", "abc"};
+    const char* const vrednosti[] = {"", "   ", "-5", "70000", "1e12", "abc"};
     for (const Polje& p : poljaProzora()) {
       auto* box = prozor.findChild<QLineEdit*>(p.ime);
       ASSERT_NE(box, nullptr) << p.ime.toStdString();
@@ -149,14 +151,15 @@ TEST_P(UnosBrojevaPoRadniku, EveryBoxRefusesWhatNoPayrollHoldsInWordsAndLeavesEv
   });
   EXPECT_EQ(tabele(), pocetak) << "nothing refused reached the run";
 
-  // What each box takes: 0 and 70,000 (seventy in the program's form), and
-  // an emptied hours box; no error report, and the line is stored with them.
+  // What each box takes: 0, 70,000 where an amount is typed, 70 (in the
+  // program's form) and an emptied hours box; no error report, and the line
+  // is stored with them.
   m_pitanja.obrisi();
   uProzoruRadnika(f, "0001", [&](frmNeto& prozor) {
     prozor.findChild<QPushButton*>(u"cmdNeto3"_s)->click();
     for (const Polje& p : poljaProzora()) {
       auto* box = prozor.findChild<QLineEdit*>(p.ime);
-      for (const char* v : {"0", "70,000", ""}) {
+      for (const char* v : {"0", "70000", "70,000", ""}) {
         if (odbija(p.vrsta, QString::fromLatin1(v))) continue;
         box->setFocus();
         upisi(box, QString::fromLatin1(v));
