@@ -5,6 +5,7 @@
 #include "foundation/ErrorReport.h"
 #include "presentation/grid/FilterZaglavlje.h"
 #include "presentation/grid/MerenoZaglavlje.h"
+#include "presentation/grid/NesacuvaneCelije.h"
 #include "presentation/grid/PodnozjeTabele.h"
 #include "presentation/grid/PoredakRedova.h"
 #include "presentation/grid/clsGrid.h"
@@ -56,12 +57,13 @@ class ZbiroviModel : public QAbstractTableModel {
   LinijeObracunaModel& m_linije;
 };
 
-/// The cell editor takes no more characters than the column allows.
-class DelegatLinija : public QStyledItemDelegate {
+/// The cell editor takes no more characters than the column allows, and a
+/// cell closed as it was opened writes nothing.
+class DelegatLinija : public DelegatIzmene {
  public:
-  using QStyledItemDelegate::QStyledItemDelegate;
+  using DelegatIzmene::DelegatIzmene;
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-    QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+    QWidget* editor = DelegatIzmene::createEditor(parent, option, index);
     if (auto* polje = qobject_cast<QLineEdit*>(editor)) {
       const int najvise = LinijeObracunaModel::najviseZnakova(index.column());
       if (najvise > 0) polje->setMaxLength(najvise);

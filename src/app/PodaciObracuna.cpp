@@ -14,6 +14,8 @@
 #include "database/PraznaBaza.h"
 #include "dialogs/FormHelpers.h"
 #include "foundation/Connection.h"
+#include "foundation/ConnectionString.h"
+#include "foundation/ErrorReport.h"
 #include "foundation/JednoCitanjeSeme.h"
 #include "foundation/Money.h"
 #include "foundation/Poruka.h"
@@ -24,7 +26,10 @@
 #include "recap/DoprinosiZaOsnovIsplate.h"
 
 #include <QDate>
+#include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
+#include <QStorageInfo>
 
 namespace orsek {
 
@@ -48,6 +53,43 @@ std::optional<QDate> procitajDatum(const QString& tekst) {
   }
   if (tekst.trimmed().isEmpty()) return std::nullopt;
   return kaoDatum(tekst.trimmed());
+}
+
+/// The opening's answers, passed on, keeping what they told: a failure a
+/// step of the opening told already is not told again.
+class RekaoOtvaranja : public ProsledjenaPitanja {
+ public:
+  using ProsledjenaPitanja::pitaj;
+  using ProsledjenaPitanja::ProsledjenaPitanja;
+  int pitaj(const QString& tekst, int stil, const QString& naslov, const QString& natpisi) override {
+    m_reklo << tekst;
+    return ProsledjenaPitanja::pitaj(tekst, stil, naslov, natpisi);
+  }
+  void obavesti(MessageIcon ikona, const QString& naslov, const QString& tekst) override {
+    m_reklo << tekst;
+    ProsledjenaPitanja::obavesti(ikona, naslov, tekst);
+  }
+  void prijavi(const GreskaPostupka& greska) override {
+    m_reklo << PorukaGreske(greska);
+    ProsledjenaPitanja::prijavi(greska);
+  }
+  bool reklo(const QString& tekst) const {
+    for (const QString& r : m_reklo)
+      if (r.contains(tekst)) return true;
+    return false;
+  }
+
+ private:
+  QStringList m_reklo;
+};
+
+/// Where the company file of `konekcija` lies, for a disk that is full:
+/// its folder and the disk it is on. Empty for a server database.
+QString mestoFajla(const Connection& konekcija) {
+  if (konekcija.kind() != DbKind::Embedded) return {};
+  const QString folder = QFileInfo(ConnectionString(konekcija.connectionString()).dataSource()).absolutePath();
+  return QStringLiteral("\nBaza podataka je u folderu %1, na disku %2.")
+      .arg(QDir::toNativeSeparators(folder), QDir::toNativeSeparators(QStorageInfo(folder).rootPath()));
 }
 
 bool logicka(const QVariant& v) {
@@ -88,8 +130,19 @@ PodaciObracuna::~PodaciObracuna() = default;
 bool PodaciObracuna::OtvoriPodatkeObracuna(Connection& konekcija) {
   zatvori();
   m_konekcija = &konekcija;
-  auto neuspeh = [this] {
-    m_okruzenje.pitanja.pitaj(QString::fromLatin1(kGreskaOtvaranja), vbOKOnly, QString(), QString());
+  RekaoOtvaranja rekao(&m_okruzenje.pitanja);
+  auto neuspeh = [this, &konekcija, &rekao] {
+    const QString spoljni = PorukaSpoljnogNeuspeha(konekcija);
+    if (spoljni.isEmpty()) {
+      m_okruzenje.pitanja.pitaj(QString::fromLatin1(kGreskaOtvaranja), vbOKOnly, QString(), QString());
+      return false;
+    }
+    // A cause outside the program (a damaged file, a full disk, the server)
+    // is told once, in its own sentence: here, unless a step told it.
+    if (!rekao.reklo(spoljni)) {
+      const QString gde = spoljni == QString::fromUtf8(kDiskPun) ? mestoFajla(konekcija) : QString();
+      m_okruzenje.pitanja.pitaj(PorukaGreskeKomande(konekcija) + gde, vbOKOnly + vbExclamation, QString(), QString());
+    }
     return false;
   };
   // A file that cannot take a write now is not upgraded half way: the user
@@ -103,9 +156,8 @@ bool PodaciObracuna::OtvoriPodatkeObracuna(Connection& konekcija) {
   // that may change a table or when a table looked for is missing.
   const JednoCitanjeSeme jednoCitanje;
   RegistrujTabeleKompanije();
-  if (!DodajNedostajuceTabele(konekcija, {}, m_okruzenje.pitanja)) return neuspeh();
-  const KontekstNadogradnje nadogradnja{konekcija, m_okruzenje.podesavanja, m_okruzenje.pitanja,
-                                        doprinosiZaOsnovIsplate};
+  if (!DodajNedostajuceTabele(konekcija, {}, rekao)) return neuspeh();
+  const KontekstNadogradnje nadogradnja{konekcija, m_okruzenje.podesavanja, rekao, doprinosiZaOsnovIsplate};
   if (!NadogradiPodatkeObracuna(nadogradnja)) return neuspeh();
   if (!m_rs0.open(konekcija, QStringLiteral("SELECT * FROM Obracun0 ORDER BY Broj"))) return neuspeh();
   m_rs0.setUpdateTarget(QStringLiteral("Obracun0"), {QStringLiteral("Broj")});

@@ -9,6 +9,8 @@
 #include "foundation/Paths.h"
 #include "foundation/PitanjaKorisniku.h"
 #include "foundation/Poruka.h"
+#include "foundation/PorukaNeuspeha.h"
+#include "foundation/Settings.h"
 #include "foundation/SqlIdentifier.h"
 
 #include <QDir>
@@ -176,12 +178,30 @@ IshodNoveBaze NapraviBazuNaServeru(Connection& server, const QString& ime,
   return ishod;
 }
 
+bool NoveFirmeNaServeru() {
+  if (gKonekcija && gKonekcija->kind() == DbKind::Server) return true;
+  // A company file open now takes its neighbours in the data folder.
+  if (gKonekcija && gKonekcija->isOpen()) return false;
+  const QString prefiks =
+      LokalIni(QStringLiteral("GET"), QStringLiteral("OrsekBaza"), QStringLiteral("KonekcijaOrsek"));
+  return !prefiks.trimmed().isEmpty() && ConnectionString(prefiks).kind() == DbKind::Server;
+}
+
 QString FolderNovihBaza() {
   return gPutBaze.trimmed().isEmpty() ? homeFolder() : gPutBaze.trimmed();
 }
 
 std::optional<QString> NapraviNovogKorisnika(PitanjaKorisniku& pitanja, const SusediNovogKorisnika& susedi) {
-  const bool naServeru = gKonekcija && gKonekcija->isOpen() && gKonekcija->kind() == DbKind::Server;
+  const bool naServeru = NoveFirmeNaServeru();
+  // A company of a server's workstation is made on the server or not at all:
+  // a file made here instead would be one no other workstation sees.
+  if (naServeru && !(gKonekcija && gKonekcija->restoreIfLost() && gKonekcija->isOpen())) {
+    const QString razlog = gKonekcija ? PorukaSpoljnogNeuspeha(*gKonekcija) : QString();
+    pitanja.pitaj(QString::fromUtf8(kNemaVezeZaNovuFirmu) +
+                      (razlog.isEmpty() || razlog == QString::fromUtf8(kVezaPrekinuta) ? QString() : u'\n' + razlog),
+                  vbExclamation, kNaslov, QString());
+    return std::nullopt;
+  }
   for (;;) {
     // A cancelled input box is an empty answer: nothing is made, without a word.
     const QString odgovor =

@@ -150,7 +150,7 @@ QString PrvaOpstinaDoprinosa(Connection& konekcija) {
   return kod.isEmpty() ? QStringLiteral("003") : kod;
 }
 
-bool UpisiPodrazumevaneOsnove(Connection& konekcija) {
+bool UpisiPodrazumevaneOsnove(Connection& konekcija, const QList<int>& samo) {
   const QString opstina = PrvaOpstinaDoprinosa(konekcija);
   // The work fund of the bases that pay it is the municipality's rate (in
   // percent there), so that a recalculated row keeps what the fill gave it.
@@ -161,6 +161,7 @@ bool UpisiPodrazumevaneOsnove(Connection& konekcija) {
                              {opstina});
   const Money fondRada = Money::fromVariant(fond.value_or(QVariant())).value_or(Money()).divided(Money::fromUnits(100));
   for (const Osnov& o : kPodrazumevaniOsnovi) {
+    if (!samo.isEmpty() && !samo.contains(o.id)) continue;
     const auto ima = konekcija.scalar(QStringLiteral("SELECT COUNT(*) FROM IOPPDOsnov WHERE OsnovID = ?"), {o.id});
     if (!ima) return false;
     if (ima->toInt() > 0) continue;

@@ -115,6 +115,28 @@ TEST_P(NesacuvanaVrednostTest, AValueWhoseSaveFailsStaysTypedUntilSavedAgainOrDr
   EXPECT_TRUE(m_pitanja.tekstovi().isEmpty()) << m_pitanja.tekstovi().join(u'\n').toStdString();
 }
 
+// A cell the user opened and closed without typing ("0,00" in "Granica",
+// opened by Enter) writes nothing: while no write can go through it is
+// neither reported as not saved nor marked, and the stored value stays.
+TEST_P(NesacuvanaVrednostTest, ACellClosedAsItWasOpenedWritesNothing) {
+  QTableView& g = grid();
+  const QString prikazano = celijaGrida(g, "0001", "Granica").data().toString();
+  DrugiDrzi drugi(*this);
+  for (const Qt::Key otvori : {Qt::Key_Return, Qt::Key_F2}) {
+    SCOPED_TRACE(otvori);
+    m_pitanja.obrisi();
+    celijaGrida(g, "0001", "Granica");
+    QTest::keyClick(&g, otvori);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr) << "the cell's editor opened";
+    EXPECT_EQ(editor->text(), prikazano);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTest::qWait(0);
+    EXPECT_TRUE(m_pitanja.tekstovi().isEmpty()) << m_pitanja.tekstovi().join(u'\n').toStdString();
+    ocekujSacuvano(celijaGrida(g, "0001", "Granica"), prikazano);
+  }
+}
+
 ORSEK_ON_EVERY_DATABASE(NesacuvanaVrednostTest);
 
 }  // namespace

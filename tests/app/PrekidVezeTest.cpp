@@ -10,6 +10,7 @@
 #include "annual/prozori/frmM4.h"
 #include "app/PoljaZaglavlja.h"
 #include "app/UnosPoRadniku.h"
+#include "database/OtvoriNovogKorisnika.h"
 #include "database/PraznaBaza.h"
 #include "database/prozori/OdrzavanjeBaza.h"
 #include "forms/prozori/frmOPD23.h"
@@ -18,6 +19,7 @@
 #include "foundation/ErrorReport.h"
 #include "foundation/Paths.h"
 #include "foundation/PorukaNeuspeha.h"
+#include "foundation/Settings.h"
 #include "masterdata/prozori/frmRadnici.h"
 #include "presentation/report/Izvestaji.h"
 #include "presentation/report/MotorIzvestaja.h"
@@ -28,6 +30,8 @@
 #include "support/TestEnvironment.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
 
 #include <QFile>
 #include <QLineEdit>
@@ -342,6 +346,56 @@ TEST_P(PrekidServeraTest, EachCommandWithTheServerGoneIsToldOnceInItsSentenceWit
     EXPECT_EQ(f.broj(), 1) << "the window stays on the stored run";
     EXPECT_EQ(f.podaci().linije().rowCount(), 1);
   }
+}
+
+// A workstation set up for the server, its connection down: "Novi korisnik"
+// says so and makes nothing, neither a company file in the data folder nor a
+// database on the server, and leaves the workstation's settings as they were.
+TEST_P(PrekidServeraTest, ANewCompanyWithoutTheServerIsMadeNowhere) {
+  radnici(1);
+  obracun(zaglavlje(1, "2024", "05"));
+  QTemporaryDir podaci;
+  const QString stariPut = gPutBaze;
+  gPutBaze = podaci.path();
+  const PostgresCluster& klaster = *PostgresCluster::shared();
+  const QString staraKonekcija =
+      LokalIni(QStringLiteral("GET"), QStringLiteral("OrsekBaza"), QStringLiteral("KonekcijaOrsek"));
+  LokalIni(QStringLiteral("WRITE"), QStringLiteral("OrsekBaza"), QStringLiteral("KonekcijaOrsek"),
+           QStringLiteral("Provider=PostgreSQL;Data Source=127.0.0.1,%1;User ID=%2;Initial Catalog=")
+               .arg(klaster.port())
+               .arg(klaster.superuser()));
+  const auto podesavanja = [] {
+    QStringList vrednosti;
+    for (const char* kljuc : {"KonekcijaOrsek", "ImeBazePlata", "PutBazePlata"})
+      vrednosti << LokalIni(QStringLiteral("GET"), QStringLiteral("OrsekBaza"), QLatin1String(kljuc));
+    return vrednosti;
+  };
+  const QStringList pre = podesavanja();
+  frmMain& f = ucitajProzor();
+
+  kaoAdministrator(QStringLiteral("ALTER DATABASE %1 ALLOW_CONNECTIONS false").arg(imeBaze()));
+  prekiniSesije();
+  m_pitanja.obrisi();
+  m_pitanja.unosi({QStringLiteral("nova_firma_bez_servera")});
+  clearRecordedMessages();
+  nadjiKomandu(f.menuBar()->actions(), QStringLiteral("&Novi korisnik"))->trigger();
+  const QStringList poruke = procitanePoruke(m_pitanja);
+  ASSERT_EQ(poruke.size(), 1) << poruke.join(QStringLiteral("\n--\n")).toStdString();
+  EXPECT_TRUE(poruke.front().startsWith(QString::fromUtf8(kNemaVezeZaNovuFirmu))) << poruke.front().toStdString();
+  bezIzvestajaOGresci(poruke);
+  EXPECT_EQ(m_pitanja.broj(Izreceno::Vrsta::Unos), 0) << "no name is asked for a company that cannot be made";
+  EXPECT_EQ(QDir(podaci.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+  EXPECT_EQ(podesavanja(), pre);
+
+  kaoAdministrator(QStringLiteral("ALTER DATABASE %1 ALLOW_CONNECTIONS true").arg(imeBaze()));
+  Connection admin(klaster.connectionString(QStringLiteral("postgres")));
+  ASSERT_TRUE(admin.open());
+  EXPECT_EQ(admin.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_database WHERE datname = 'nova_firma_bez_servera'"))
+                .value_or(QVariant())
+                .toInt(),
+            0);
+  LokalIni(QStringLiteral("WRITE"), QStringLiteral("OrsekBaza"), QStringLiteral("KonekcijaOrsek"), staraKonekcija);
+  gPutBaze = stariPut;
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, PrekidServeraTest, ::testing::Values(DbKind::Server), kindName);
