@@ -252,6 +252,16 @@ std::optional<QString> NapraviNovogKorisnika(PitanjaKorisniku& pitanja, const Su
           vbExclamation, kNaslov, QString());
       continue;
     }
+    // The server went away meanwhile: told in words, as before the name was asked.
+    if (!ishod.uspeh && naServeru && gKonekcija && ishod.opis == gKonekcija->lastErrorText()) {
+      if (const QString spoljni = PorukaSpoljnogNeuspeha(*gKonekcija); !spoljni.isEmpty()) {
+        pitanja.pitaj(gKonekcija->lastErrorIsConnectionLost()
+                          ? QString::fromUtf8(kNemaVezeZaNovuFirmu)
+                          : QStringLiteral("Nova firma nije napravljena.\n") + spoljni,
+                      vbExclamation, kNaslov, QString());
+        return std::nullopt;
+      }
+    }
     if (!ishod.uspeh) {
       pitanja.pitaj(QStringLiteral("Greska kod otvaranja novog korisnika ") + QString::number(ishod.broj) +
                         QLatin1Char('\n') + ishod.opis,

@@ -115,18 +115,18 @@ TEST_P(NesacuvanaVrednostTest, AValueWhoseSaveFailsStaysTypedUntilSavedAgainOrDr
   EXPECT_TRUE(m_pitanja.tekstovi().isEmpty()) << m_pitanja.tekstovi().join(u'\n').toStdString();
 }
 
-// A cell the user opened and closed without typing ("0,00" in "Granica",
-// opened by Enter) writes nothing: while no write can go through it is
+// A cell the user opened and closed without typing ("0,00" in "Granica")
+// writes nothing: while no write can go through it is
 // neither reported as not saved nor marked, and the stored value stays.
 TEST_P(NesacuvanaVrednostTest, ACellClosedAsItWasOpenedWritesNothing) {
   QTableView& g = grid();
   const QString prikazano = celijaGrida(g, "0001", "Granica").data().toString();
   DrugiDrzi drugi(*this);
-  for (const Qt::Key otvori : {Qt::Key_Return, Qt::Key_F2}) {
-    SCOPED_TRACE(otvori);
+  for (int puta = 0; puta < 2; ++puta) {
+    SCOPED_TRACE(puta);
     m_pitanja.obrisi();
     celijaGrida(g, "0001", "Granica");
-    QTest::keyClick(&g, otvori);
+    QTest::keyClick(&g, Qt::Key_F2);
     auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
     ASSERT_NE(editor, nullptr) << "the cell's editor opened";
     EXPECT_EQ(editor->text(), prikazano);

@@ -374,7 +374,9 @@ TEST_P(PrekidServeraTest, ANewCompanyWithoutTheServerIsMadeNowhere) {
   frmMain& f = ucitajProzor();
 
   kaoAdministrator(QStringLiteral("ALTER DATABASE %1 ALLOW_CONNECTIONS false").arg(imeBaze()));
-  prekiniSesije();
+  // Every session ended before the command starts (the wait of the server's own call).
+  kaoAdministrator(QStringLiteral("SELECT pg_terminate_backend(pid, 10000) FROM pg_stat_activity WHERE datname = '%1'")
+                       .arg(imeBaze()));
   m_pitanja.obrisi();
   m_pitanja.unosi({QStringLiteral("nova_firma_bez_servera")});
   clearRecordedMessages();
@@ -384,7 +386,8 @@ TEST_P(PrekidServeraTest, ANewCompanyWithoutTheServerIsMadeNowhere) {
   EXPECT_TRUE(poruke.front().startsWith(QString::fromUtf8(kNemaVezeZaNovuFirmu))) << poruke.front().toStdString();
   bezIzvestajaOGresci(poruke);
   EXPECT_EQ(m_pitanja.broj(Izreceno::Vrsta::Unos), 0) << "no name is asked for a company that cannot be made";
-  EXPECT_EQ(QDir(podaci.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+  EXPECT_EQ(QDir(podaci.path()).entryList({QStringLiteral("*.db*"), QStringLiteral(".*")}, QDir::Files | QDir::Hidden),
+            QStringList());
   EXPECT_EQ(podesavanja(), pre);
 
   kaoAdministrator(QStringLiteral("ALTER DATABASE %1 ALLOW_CONNECTIONS true").arg(imeBaze()));

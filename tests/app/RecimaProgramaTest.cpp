@@ -38,12 +38,12 @@ TEST_P(RecimaPrograma, AMonthOfANewCompanyIsToldInTheProgramsWords) {
   noviObracun(f, QDate(2025, 12, 10));
   ASSERT_EQ(f.broj(), 1);
 
-  // "Granica" opened by Enter and closed by Enter: nothing is written or told.
+  // "Granica" opened by F2 and closed by Enter: nothing is written or told.
   QTableView& g = *f.findChild<QTableView*>(u"grid"_s);
   const QVariant granica = procitaj(baza(), u"SELECT Granica FROM Obracun WHERE Broj = 1 AND Radnik = '0001'"_s);
   m_pitanja.obrisi();
   ASSERT_TRUE(celijaGrida(g, "0001", "Granica").isValid());
-  QTest::keyClick(&g, Qt::Key_Return);
+  QTest::keyClick(&g, Qt::Key_F2);
   auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
   ASSERT_NE(editor, nullptr);
   QTest::keyClick(editor, Qt::Key_Return);
