@@ -31,6 +31,8 @@
 #include <QRegularExpression>
 #include <QStorageInfo>
 
+#include <optional>
+
 namespace orsek {
 
 namespace {
@@ -55,32 +57,28 @@ std::optional<QDate> procitajDatum(const QString& tekst) {
   return kaoDatum(tekst.trimmed());
 }
 
-/// The opening's answers, passed on, keeping what they told: a failure a
-/// step of the opening told already is not told again.
+/// The opening's answers, passed on; a failure whose cause lies outside the
+/// program, handed by a step, is held back (and logged), so that the opening
+/// tells it once, in its own sentence, where it stops. One held back and not
+/// told by then is passed on when the opening ends.
 class RekaoOtvaranja : public ProsledjenaPitanja {
  public:
-  using ProsledjenaPitanja::pitaj;
   using ProsledjenaPitanja::ProsledjenaPitanja;
-  int pitaj(const QString& tekst, int stil, const QString& naslov, const QString& natpisi) override {
-    m_reklo << tekst;
-    return ProsledjenaPitanja::pitaj(tekst, stil, naslov, natpisi);
+  ~RekaoOtvaranja() override {
+    if (m_zadrzana) ProsledjenaPitanja::prijavi(*m_zadrzana);
   }
-  void obavesti(MessageIcon ikona, const QString& naslov, const QString& tekst) override {
-    m_reklo << tekst;
-    ProsledjenaPitanja::obavesti(ikona, naslov, tekst);
-  }
+  RekaoOtvaranja(const RekaoOtvaranja&) = delete;
+  RekaoOtvaranja& operator=(const RekaoOtvaranja&) = delete;
   void prijavi(const GreskaPostupka& greska) override {
-    m_reklo << PorukaGreske(greska);
-    ProsledjenaPitanja::prijavi(greska);
+    if (greska.spoljni.isEmpty()) return ProsledjenaPitanja::prijavi(greska);
+    ZabeleziGresku(greska);
+    m_zadrzana = greska;
   }
-  bool reklo(const QString& tekst) const {
-    for (const QString& r : m_reklo)
-      if (r.contains(tekst)) return true;
-    return false;
-  }
+  /// The failure held back is told by the caller now.
+  void ispricano() { m_zadrzana.reset(); }
 
  private:
-  QStringList m_reklo;
+  std::optional<GreskaPostupka> m_zadrzana;
 };
 
 /// Where the company file of `konekcija` lies, for a disk that is full:
@@ -138,11 +136,10 @@ bool PodaciObracuna::OtvoriPodatkeObracuna(Connection& konekcija) {
       return false;
     }
     // A cause outside the program (a damaged file, a full disk, the server)
-    // is told once, in its own sentence: here, unless a step told it.
-    if (!rekao.reklo(spoljni)) {
-      const QString gde = spoljni == QString::fromUtf8(kDiskPun) ? mestoFajla(konekcija) : QString();
-      m_okruzenje.pitanja.pitaj(PorukaGreskeKomande(konekcija) + gde, vbOKOnly + vbExclamation, QString(), QString());
-    }
+    // is told once, in its own sentence, a full disk naming where the file lies.
+    rekao.ispricano();
+    const QString gde = spoljni == QString::fromUtf8(kDiskPun) ? mestoFajla(konekcija) : QString();
+    m_okruzenje.pitanja.pitaj(PorukaGreskeKomande(konekcija) + gde, vbOKOnly + vbExclamation, QString(), QString());
     return false;
   };
   // A file that cannot take a write now is not upgraded half way: the user

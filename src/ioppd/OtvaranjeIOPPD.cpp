@@ -100,7 +100,7 @@ bool NadogradiTabeleIOPPD(Connection& konekcija) {
   // A table of bases filled from an exchange file or made before new hires
   // had a basis of their own gets the one the fill gives them by itself.
   const bool saOsnovima = uspeh && (!PostojiTabela(QStringLiteral("IOPPDOsnov"), &konekcija) ||
-                                    UpisiPodrazumevaneOsnove(konekcija, {kOsnovNovozaposlenih}));
+                                    UpisiOsnovNovozaposlenih(konekcija));
   return saOsnovima && t.commit();
 }
 

@@ -2,7 +2,6 @@
 
 #include "foundation/ConnectionString.h"
 
-#include <QList>
 #include <QString>
 
 // The IOPPD tables that come with every company database.
@@ -43,13 +42,12 @@ QString PrvaOpstinaDoprinosa(Connection& konekcija);
 /// (11 travel costs, 42 new hires, 82 crisis tax) and 97 of the progressive
 /// tax, at the rates in force. The ordinary pay bases 1, 6, 7 and 8 are in
 /// the first municipality's group, 42 in "170", 97 in "297"; the pay bases
-/// below 39 are scaled. Bases that exist are left as they are. Only the
-/// bases of `samo` when it names any. False on a database failure, with the
-/// error on the connection.
-bool UpisiPodrazumevaneOsnove(Connection& konekcija, const QList<int>& samo = {});
+/// below 39 are scaled. Bases that exist are left as they are. False on a
+/// database failure, with the error on the connection.
+bool UpisiPodrazumevaneOsnove(Connection& konekcija);
 
-/// The basis the fill gives a new hire's line by itself, whatever the
-/// company's table of bases holds.
-inline constexpr int kOsnovNovozaposlenih = 42;
+/// Adds the basis of new hires (42), which the fill gives a new hire's line
+/// by itself, as UpisiPodrazumevaneOsnove does, when IOPPDOsnov lacks it.
+bool UpisiOsnovNovozaposlenih(Connection& konekcija);
 
 }  // namespace orsek

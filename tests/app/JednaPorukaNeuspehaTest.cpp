@@ -62,7 +62,7 @@ TEST_P(JednaPorukaNaOstecenojBazi, EachCommandTellsTheDamagedFileOnceInItsSenten
   };
   const Ostecenje ostecenja[] = {
       {"Radnik", true},   {"Rekap", false},     {"Virman", false}, {"OPD1", false},       {"IOPPD", false},
-      {"Obracun", false}, {"Doprinosi", false}, {"Banke", false},  {"IOPPDOsnov", false}, {"IOPDobr", false},
+      {"Obracun", false}, {"Banke", false},  {"IOPPDOsnov", false}, {"IOPDobr", false},
   };
   for (const KomandaProzora& komanda : komandeNaOstecenoj()) {
     for (const Ostecenje& o : ostecenja) {

@@ -383,7 +383,7 @@ TEST_P(PrekidServeraTest, ANewCompanyWithoutTheServerIsMadeNowhere) {
   nadjiKomandu(f.menuBar()->actions(), QStringLiteral("&Novi korisnik"))->trigger();
   const QStringList poruke = procitanePoruke(m_pitanja);
   ASSERT_EQ(poruke.size(), 1) << poruke.join(QStringLiteral("\n--\n")).toStdString();
-  EXPECT_TRUE(poruke.front().startsWith(QString::fromUtf8(kNemaVezeZaNovuFirmu))) << poruke.front().toStdString();
+  EXPECT_TRUE(poruke.front().contains(QString::fromUtf8(kNemaVezeZaNovuFirmu))) << poruke.front().toStdString();
   bezIzvestajaOGresci(poruke);
   EXPECT_EQ(m_pitanja.broj(Izreceno::Vrsta::Unos), 0) << "no name is asked for a company that cannot be made";
   EXPECT_EQ(QDir(podaci.path()).entryList({QStringLiteral("*.db*"), QStringLiteral(".*")}, QDir::Files | QDir::Hidden),

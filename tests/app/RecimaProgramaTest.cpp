@@ -79,7 +79,8 @@ TEST_P(RecimaPrograma, AMonthOfANewCompanyIsToldInTheProgramsWords) {
 
 // A company whose table of payment bases lacks the new hires' one (filled
 // from an exchange file, or made before it) closes its run all the same: the
-// fill gives it the basis it writes by itself, and nothing is told.
+// fill gives it the basis it writes by itself, and the close tells only
+// that the run is closed.
 TEST_P(RecimaPrograma, ARunWithANewHireClosesWhenTheBasesLackHers) {
   petNacinaPlate();
   izvrsi(u"DELETE FROM IOPPDOsnov WHERE OsnovID = 42"_s);
@@ -90,7 +91,9 @@ TEST_P(RecimaPrograma, ARunWithANewHireClosesWhenTheBasesLackHers) {
   clearRecordedMessages();
   zakljuci(f);
   const QStringList poruke = procitanePoruke(m_pitanja);
-  EXPECT_TRUE(poruke.isEmpty()) << poruke.join(u'\n').toStdString();
+  ASSERT_EQ(poruke.size(), 1) << poruke.join(u'\n').toStdString();
+  EXPECT_TRUE(poruke.front().contains(u"je zaključen"_s)) << poruke.front().toStdString();
+  bezIzvestajaOGresci(poruke);
   EXPECT_EQ(iznos(u"SELECT OsnovID FROM IOPPD WHERE Broj = 1 AND Radnik = '0005'"_s), Money::fromUnits(42));
   EXPECT_EQ(iznos(u"SELECT COUNT(*) FROM IOPPDOsnov WHERE OsnovID = 42"_s), Money::fromUnits(1));
 }
