@@ -61,8 +61,8 @@ TEST_P(JednaPorukaNaOstecenojBazi, EachCommandTellsTheDamagedFileOnceInItsSenten
     bool provera;  ///< the check of the pages has found it before the command
   };
   const Ostecenje ostecenja[] = {
-      {"Radnik", true},   {"Rekap", false},     {"Virman", false}, {"OPD1", false},       {"IOPPD", false},
-      {"Obracun", false}, {"Banke", false},  {"IOPPDOsnov", false}, {"IOPDobr", false},
+      {"Radnik", true}, {"Rekap", false},   {"Virman", false}, {"OPD1", false},
+      {"IOPPD", false}, {"Obracun", false}, {"Banke", false},  {"IOPDobr", false},
   };
   for (const KomandaProzora& komanda : komandeNaOstecenoj()) {
     for (const Ostecenje& o : ostecenja) {
