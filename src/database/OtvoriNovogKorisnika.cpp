@@ -196,7 +196,8 @@ std::optional<QString> NapraviNovogKorisnika(PitanjaKorisniku& pitanja, const Su
   // A company of a server's workstation is made on the server or not at all:
   // a file made here instead would be one no other workstation sees.
   // Asked of the server itself: a session it ended shows only on its next statement.
-  if (naServeru && !(gKonekcija && gKonekcija->isOpen() && gKonekcija->scalar(QStringLiteral("SELECT 1")).has_value())) {
+  if (naServeru &&
+      !(gKonekcija && gKonekcija->isOpen() && gKonekcija->scalar(QStringLiteral("SELECT 1")).has_value())) {
     const QString razlog = gKonekcija ? PorukaSpoljnogNeuspeha(*gKonekcija) : QString();
     pitanja.pitaj(QString::fromUtf8(kNemaVezeZaNovuFirmu) +
                       (razlog.isEmpty() || razlog == QString::fromUtf8(kVezaPrekinuta) ? QString() : u'\n' + razlog),

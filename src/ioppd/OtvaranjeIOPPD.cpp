@@ -99,8 +99,8 @@ bool NadogradiTabeleIOPPD(Connection& konekcija) {
                      nadogradnja::dodajKolone(konekcija, QStringLiteral("IOPPD"), koloneRedova, dodate);
   // A table of bases filled from an exchange file or made before new hires
   // had a basis of their own gets the one the fill gives them by itself.
-  const bool saOsnovima = uspeh && (!PostojiTabela(QStringLiteral("IOPPDOsnov"), &konekcija) ||
-                                    UpisiOsnovNovozaposlenih(konekcija));
+  const bool saOsnovima =
+      uspeh && (!PostojiTabela(QStringLiteral("IOPPDOsnov"), &konekcija) || UpisiOsnovNovozaposlenih(konekcija));
   return saOsnovima && t.commit();
 }
 

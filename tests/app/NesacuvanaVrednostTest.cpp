@@ -3,6 +3,7 @@
 // its cell, marked as not saved, until a save of the cell goes through or
 // the user drops it with Esc; the database holds only what was saved.
 #include "GlavniProzorTestPomoc.h"
+#include "NetaknutaCelija.h"
 #include "foundation/BazaKompanije.h"
 #include "foundation/Connection.h"
 #include "foundation/StrazaUpisa.h"
@@ -125,13 +126,7 @@ TEST_P(NesacuvanaVrednostTest, ACellClosedAsItWasOpenedWritesNothing) {
   for (int puta = 0; puta < 2; ++puta) {
     SCOPED_TRACE(puta);
     m_pitanja.obrisi();
-    celijaGrida(g, "0001", "Granica");
-    QTest::keyClick(&g, Qt::Key_F2);
-    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-    ASSERT_NE(editor, nullptr) << "the cell's editor opened";
-    EXPECT_EQ(editor->text(), prikazano);
-    QTest::keyClick(editor, Qt::Key_Return);
-    QTest::qWait(0);
+    EXPECT_EQ(otvoriIZatvoriCeliju(g, "0001", "Granica"), prikazano);
     EXPECT_TRUE(m_pitanja.tekstovi().isEmpty()) << m_pitanja.tekstovi().join(u'\n').toStdString();
     ocekujSacuvano(celijaGrida(g, "0001", "Granica"), prikazano);
   }

@@ -6,6 +6,7 @@
 // restart.
 #include "DrugoRadnoMesto.h"
 #include "GlavniProzorTestPomoc.h"
+#include "NetaknutaCelija.h"
 #include "ProcitanePoruke.h"
 #include "annual/prozori/frmM4.h"
 #include "app/PoljaZaglavlja.h"
@@ -346,6 +347,24 @@ TEST_P(PrekidServeraTest, EachCommandWithTheServerGoneIsToldOnceInItsSentenceWit
     EXPECT_EQ(f.broj(), 1) << "the window stays on the stored run";
     EXPECT_EQ(f.podaci().linije().rowCount(), 1);
   }
+}
+
+// After an outage, a cell of the lines' grid opened and closed without typing
+// ("0,00" in "Granica") is neither reported as not saved nor marked red.
+TEST_P(PrekidServeraTest, ACellNeverTypedAfterAnOutageIsNotReportedNotSaved) {
+  radnici(1);
+  obracun(zaglavlje(1, "2024", "05"));
+  frmMain& f = prikaziProzorNaBazi();
+  QTableView& g = *f.findChild<QTableView*>(QStringLiteral("grid"));
+  const QString prikazano = celijaGrida(g, "0001", "Granica").data().toString();
+  kaoAdministrator(QStringLiteral("ALTER DATABASE %1 ALLOW_CONNECTIONS false").arg(imeBaze()));
+  prekiniSesije();
+  m_pitanja.obrisi();
+  EXPECT_EQ(otvoriIZatvoriCeliju(g, "0001", "Granica"), prikazano);
+  EXPECT_TRUE(m_pitanja.tekstovi().isEmpty()) << m_pitanja.tekstovi().join(u'\n').toStdString();
+  const QModelIndex celija = celijaGrida(g, "0001", "Granica");
+  EXPECT_EQ(celija.data().toString(), prikazano);
+  EXPECT_FALSE(celija.data(Qt::ForegroundRole).isValid());
 }
 
 // A workstation set up for the server, its connection down: "Novi korisnik"

@@ -6,6 +6,7 @@
 // naming the range, never as a year without data or with an error number.
 #include "GlavniProzorTestPomoc.h"
 #include "KomandeMeseca.h"
+#include "NetaknutaCelija.h"
 #include "ProcitanePoruke.h"
 #include "app/SpiskoviListici.h"
 #include "app/frmMain.h"
@@ -42,12 +43,7 @@ TEST_P(RecimaPrograma, AMonthOfANewCompanyIsToldInTheProgramsWords) {
   QTableView& g = *f.findChild<QTableView*>(u"grid"_s);
   const QVariant granica = procitaj(baza(), u"SELECT Granica FROM Obracun WHERE Broj = 1 AND Radnik = '0001'"_s);
   m_pitanja.obrisi();
-  ASSERT_TRUE(celijaGrida(g, "0001", "Granica").isValid());
-  QTest::keyClick(&g, Qt::Key_F2);
-  auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-  ASSERT_NE(editor, nullptr);
-  QTest::keyClick(editor, Qt::Key_Return);
-  QTest::qWait(0);
+  EXPECT_FALSE(otvoriIZatvoriCeliju(g, "0001", "Granica").isEmpty());
   EXPECT_TRUE(m_pitanja.tekstovi().isEmpty()) << m_pitanja.tekstovi().join(u'\n').toStdString();
   EXPECT_EQ(procitaj(baza(), u"SELECT Granica FROM Obracun WHERE Broj = 1 AND Radnik = '0001'"_s), granica);
 
