@@ -5,6 +5,7 @@
 #include "foundation/ErrorReport.h"
 #include "presentation/grid/FilterZaglavlje.h"
 #include "presentation/grid/MerenoZaglavlje.h"
+#include "presentation/grid/NesacuvaneCelije.h"
 #include "presentation/grid/PodnozjeTabele.h"
 #include "presentation/grid/PoredakRedova.h"
 #include "presentation/grid/clsGrid.h"
@@ -58,15 +59,16 @@ class ZbiroviModel : public QAbstractTableModel {
   LinijeObracunaModel& m_linije;
 };
 
-/// The cell editor takes no more characters than the column allows. Tab (and
-/// Enter, which the window turns into Tab) moves to the next cell only once
-/// the lines took the value typed: a value they refused leaves the grid on
-/// its cell, which shows what it held.
-class DelegatLinija : public QStyledItemDelegate {
+/// The cell editor takes no more characters than the column allows, and a
+/// cell closed as it was opened writes nothing. Tab (and Enter, which the
+/// window turns into Tab) moves to the next cell only once the lines took the
+/// value typed: a value they refused leaves the grid on its cell, which shows
+/// what it held.
+class DelegatLinija : public DelegatIzmene {
  public:
-  using QStyledItemDelegate::QStyledItemDelegate;
+  using DelegatIzmene::DelegatIzmene;
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-    QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+    QWidget* editor = DelegatIzmene::createEditor(parent, option, index);
     if (auto* polje = qobject_cast<QLineEdit*>(editor)) {
       const int najvise = LinijeObracunaModel::najviseZnakova(index.column());
       if (najvise > 0) polje->setMaxLength(najvise);
@@ -74,6 +76,8 @@ class DelegatLinija : public QStyledItemDelegate {
     return editor;
   }
   void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
+    m_odbijeno = false;
+    if (nepromenjena(editor, index)) return;
     const QByteArray svojstvo = editor->metaObject()->userProperty().name();
     if (svojstvo.isEmpty()) {
       QStyledItemDelegate::setModelData(editor, model, index);
@@ -88,10 +92,9 @@ class DelegatLinija : public QStyledItemDelegate {
  protected:
   bool eventFilter(QObject* objekat, QEvent* dogadjaj) override {
     auto* editor = qobject_cast<QWidget*>(objekat);
-    if (editor == nullptr || dogadjaj->type() != QEvent::KeyPress)
-      return QStyledItemDelegate::eventFilter(objekat, dogadjaj);
+    if (editor == nullptr || dogadjaj->type() != QEvent::KeyPress) return DelegatIzmene::eventFilter(objekat, dogadjaj);
     const int taster = static_cast<QKeyEvent*>(dogadjaj)->key();
-    if (taster != Qt::Key_Tab && taster != Qt::Key_Backtab) return QStyledItemDelegate::eventFilter(objekat, dogadjaj);
+    if (taster != Qt::Key_Tab && taster != Qt::Key_Backtab) return DelegatIzmene::eventFilter(objekat, dogadjaj);
     m_odbijeno = false;
     emit commitData(editor);
     const EndEditHint dalje = taster == Qt::Key_Tab ? EditNextItem : EditPreviousItem;

@@ -14,6 +14,8 @@
 #include "database/PraznaBaza.h"
 #include "dialogs/FormHelpers.h"
 #include "foundation/Connection.h"
+#include "foundation/ConnectionString.h"
+#include "foundation/ErrorReport.h"
 #include "foundation/JednoCitanjeSeme.h"
 #include "foundation/Money.h"
 #include "foundation/Poruka.h"
@@ -24,7 +26,12 @@
 #include "recap/DoprinosiZaOsnovIsplate.h"
 
 #include <QDate>
+#include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
+#include <QStorageInfo>
+
+#include <optional>
 
 namespace orsek {
 
@@ -48,6 +55,39 @@ std::optional<QDate> procitajDatum(const QString& tekst) {
   }
   if (tekst.trimmed().isEmpty()) return std::nullopt;
   return kaoDatum(tekst.trimmed());
+}
+
+/// The opening's answers, passed on; a failure whose cause lies outside the
+/// program, handed by a step, is held back (and logged), so that the opening
+/// tells it once, in its own sentence, where it stops. One held back and not
+/// told by then is passed on when the opening ends.
+class RekaoOtvaranja : public ProsledjenaPitanja {
+ public:
+  using ProsledjenaPitanja::ProsledjenaPitanja;
+  ~RekaoOtvaranja() override {
+    if (m_zadrzana) ProsledjenaPitanja::prijavi(*m_zadrzana);
+  }
+  RekaoOtvaranja(const RekaoOtvaranja&) = delete;
+  RekaoOtvaranja& operator=(const RekaoOtvaranja&) = delete;
+  void prijavi(const GreskaPostupka& greska) override {
+    if (greska.spoljni.isEmpty()) return ProsledjenaPitanja::prijavi(greska);
+    ZabeleziGresku(greska);
+    m_zadrzana = greska;
+  }
+  /// The failure held back is told by the caller now.
+  void ispricano() { m_zadrzana.reset(); }
+
+ private:
+  std::optional<GreskaPostupka> m_zadrzana;
+};
+
+/// Where the company file of `konekcija` lies, for a disk that is full:
+/// its folder and the disk it is on. Empty for a server database.
+QString mestoFajla(const Connection& konekcija) {
+  if (konekcija.kind() != DbKind::Embedded) return {};
+  const QString folder = QFileInfo(ConnectionString(konekcija.connectionString()).dataSource()).absolutePath();
+  return QStringLiteral("\nBaza podataka je u folderu %1, na disku %2.")
+      .arg(QDir::toNativeSeparators(folder), QDir::toNativeSeparators(QStorageInfo(folder).rootPath()));
 }
 
 bool logicka(const QVariant& v) {
@@ -88,8 +128,18 @@ PodaciObracuna::~PodaciObracuna() = default;
 bool PodaciObracuna::OtvoriPodatkeObracuna(Connection& konekcija) {
   zatvori();
   m_konekcija = &konekcija;
-  auto neuspeh = [this] {
-    m_okruzenje.pitanja.pitaj(QString::fromLatin1(kGreskaOtvaranja), vbOKOnly, QString(), QString());
+  RekaoOtvaranja rekao(&m_okruzenje.pitanja);
+  auto neuspeh = [this, &konekcija, &rekao] {
+    const QString spoljni = PorukaSpoljnogNeuspeha(konekcija);
+    if (spoljni.isEmpty()) {
+      m_okruzenje.pitanja.pitaj(QString::fromLatin1(kGreskaOtvaranja), vbOKOnly, QString(), QString());
+      return false;
+    }
+    // A cause outside the program (a damaged file, a full disk, the server)
+    // is told once, in its own sentence, a full disk naming where the file lies.
+    rekao.ispricano();
+    const QString gde = spoljni == QString::fromUtf8(kDiskPun) ? mestoFajla(konekcija) : QString();
+    m_okruzenje.pitanja.pitaj(PorukaGreskeKomande(konekcija) + gde, vbOKOnly + vbExclamation, QString(), QString());
     return false;
   };
   // A file that cannot take a write now is not upgraded half way: the user
@@ -103,9 +153,8 @@ bool PodaciObracuna::OtvoriPodatkeObracuna(Connection& konekcija) {
   // that may change a table or when a table looked for is missing.
   const JednoCitanjeSeme jednoCitanje;
   RegistrujTabeleKompanije();
-  if (!DodajNedostajuceTabele(konekcija, {}, m_okruzenje.pitanja)) return neuspeh();
-  const KontekstNadogradnje nadogradnja{konekcija, m_okruzenje.podesavanja, m_okruzenje.pitanja,
-                                        doprinosiZaOsnovIsplate};
+  if (!DodajNedostajuceTabele(konekcija, {}, rekao)) return neuspeh();
+  const KontekstNadogradnje nadogradnja{konekcija, m_okruzenje.podesavanja, rekao, doprinosiZaOsnovIsplate};
   if (!NadogradiPodatkeObracuna(nadogradnja)) return neuspeh();
   if (!m_rs0.open(konekcija, QStringLiteral("SELECT * FROM Obracun0 ORDER BY Broj"))) return neuspeh();
   m_rs0.setUpdateTarget(QStringLiteral("Obracun0"), {QStringLiteral("Broj")});

@@ -6,6 +6,7 @@
 #include "dialogs/FormHelpers.h"
 #include "dialogs/frmDialogRadnikOdDo.h"
 #include "foundation/Connection.h"
+#include "foundation/OpsegRadnika.h"
 #include "foundation/Poruka.h"
 #include "foundation/PorukaNeuspeha.h"
 #include "foundation/Recordset.h"
@@ -128,6 +129,10 @@ std::optional<UpitSpiska> UpitListica(const ZaglavljeSpiska& zaglavlje, const st
     const QString doRadnika = opseg->second.trimmed().isEmpty() ? od : opseg->second.trimmed();
     if (!IspravnaSifraRadnika(od) || !IspravnaSifraRadnika(doRadnika)) {
       if (greska) *greska = QStringLiteral("Neispravna šifra radnika");
+      return std::nullopt;
+    }
+    if (const QString obrnut = ObrnutOpsegRadnika(od, doRadnika); !obrnut.isEmpty()) {
+      if (greska) *greska = obrnut;
       return std::nullopt;
     }
     upit.sql += QStringLiteral(" AND Obracun.Radnik >= ? AND Obracun.Radnik <= ?");

@@ -7,6 +7,7 @@
 #include "forms/prozori/frmObrazac.h"
 #include "foundation/ErrorReport.h"
 #include "foundation/Globals.h"
+#include "foundation/OpsegRadnika.h"
 #include "foundation/Poruka.h"
 #include "foundation/PrekidRada.h"
 #include "ioppd/prozori/frmIOPD.h"
@@ -127,6 +128,10 @@ void frmMain::PrikaziOPD2IzIOPPDa() {
   const QString godina = rs0.text(u"Godina");
   const std::optional<OpsegRadnika> opseg = m_spiskovi.izborRadnika(godina, radnik);
   if (!opseg) return;
+  if (const QString obrnut = ObrnutOpsegRadnika(opseg->first, opseg->second); !obrnut.isEmpty()) {
+    m_pitanja.pitaj(obrnut, vbOKOnly | vbExclamation, QStringLiteral("Obrazac OPD2"), QString());
+    return;
+  }
   // The typed codes are bound, never written into the condition.
   UslovIzvestaja filter;
   filter.uslov = QStringLiteral("Godina = ? AND RadnikSifra >= ? AND RadnikSifra <= ?");

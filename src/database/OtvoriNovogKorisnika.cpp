@@ -9,6 +9,8 @@
 #include "foundation/Paths.h"
 #include "foundation/PitanjaKorisniku.h"
 #include "foundation/Poruka.h"
+#include "foundation/PorukaNeuspeha.h"
+#include "foundation/Settings.h"
 #include "foundation/SqlIdentifier.h"
 
 #include <QDir>
@@ -176,12 +178,32 @@ IshodNoveBaze NapraviBazuNaServeru(Connection& server, const QString& ime,
   return ishod;
 }
 
+bool NoveFirmeNaServeru() {
+  if (gKonekcija && gKonekcija->kind() == DbKind::Server) return true;
+  // A company file open now takes its neighbours in the data folder.
+  if (gKonekcija && gKonekcija->isOpen()) return false;
+  const QString prefiks =
+      LokalIni(QStringLiteral("GET"), QStringLiteral("OrsekBaza"), QStringLiteral("KonekcijaOrsek"));
+  return !prefiks.trimmed().isEmpty() && ConnectionString(prefiks).kind() == DbKind::Server;
+}
+
 QString FolderNovihBaza() {
   return gPutBaze.trimmed().isEmpty() ? homeFolder() : gPutBaze.trimmed();
 }
 
 std::optional<QString> NapraviNovogKorisnika(PitanjaKorisniku& pitanja, const SusediNovogKorisnika& susedi) {
-  const bool naServeru = gKonekcija && gKonekcija->isOpen() && gKonekcija->kind() == DbKind::Server;
+  const bool naServeru = NoveFirmeNaServeru();
+  // A company of a server's workstation is made on the server or not at all:
+  // a file made here instead would be one no other workstation sees.
+  // Asked of the server itself: a session it ended shows only on its next statement.
+  if (naServeru &&
+      !(gKonekcija && gKonekcija->isOpen() && gKonekcija->scalar(QStringLiteral("SELECT 1")).has_value())) {
+    const QString razlog = gKonekcija ? PorukaSpoljnogNeuspeha(*gKonekcija) : QString();
+    pitanja.pitaj(QString::fromUtf8(kNemaVezeZaNovuFirmu) +
+                      (razlog.isEmpty() || razlog == QString::fromUtf8(kVezaPrekinuta) ? QString() : u'\n' + razlog),
+                  vbExclamation, kNaslov, QString());
+    return std::nullopt;
+  }
   for (;;) {
     // A cancelled input box is an empty answer: nothing is made, without a word.
     const QString odgovor =
@@ -231,6 +253,16 @@ std::optional<QString> NapraviNovogKorisnika(PitanjaKorisniku& pitanja, const Su
           QStringLiteral("Baza podataka ") + provera.ime + QStringLiteral(" već postoji. Unesite drugi naziv."),
           vbExclamation, kNaslov, QString());
       continue;
+    }
+    // The server went away meanwhile: told in words, as before the name was asked.
+    if (!ishod.uspeh && naServeru && gKonekcija && ishod.opis == gKonekcija->lastErrorText()) {
+      if (const QString spoljni = PorukaSpoljnogNeuspeha(*gKonekcija); !spoljni.isEmpty()) {
+        pitanja.pitaj(gKonekcija->lastErrorIsConnectionLost()
+                          ? QString::fromUtf8(kNemaVezeZaNovuFirmu)
+                          : QStringLiteral("Nova firma nije napravljena.\n") + spoljni,
+                      vbExclamation, kNaslov, QString());
+        return std::nullopt;
+      }
     }
     if (!ishod.uspeh) {
       pitanja.pitaj(QStringLiteral("Greska kod otvaranja novog korisnika ") + QString::number(ishod.broj) +

@@ -19,6 +19,13 @@ inline constexpr const char* kPitanjeNoveFirme = "Unesite naziv baze podataka no
 /// What the user reads once the new company's database is made.
 inline constexpr const char* kNovaFirmaOtvorena = "Baza podataka nove firme je napravljena.";
 
+/// What the user reads when the workstation makes its companies on the
+/// server and has no connection to it: nothing is made, here or there.
+inline constexpr const char* kNemaVezeZaNovuFirmu =
+    "Ova radna stanica pravi nove firme na serveru baze podataka, a veza sa serverom sada ne radi, pa nova firma "
+    "nije napravljena (ni na serveru ni na ovom računaru) i podešavanja su ostala kakva su bila. Proverite da li "
+    "server radi i da li je mreža ispravna, pa pokušajte ponovo.";
+
 /// The verdict on a typed name for a new company database.
 enum class ImeNoveBaze {
   Ispravno,      ///< usable
@@ -74,6 +81,11 @@ struct SusediNovogKorisnika {
   std::function<bool(Connection&)> napraviPraznuBazu;
 };
 
+/// Whether a new company's database is made on the server: the working
+/// database is a server's, or, with none open, the workstation's connection
+/// prefix (OrsekBaza/KonekcijaOrsek) names a server.
+bool NoveFirmeNaServeru();
+
 /// The folder new company databases go to: the data folder gPutBaze, or the
 /// home folder when that is empty (as the database chooser lists it).
 QString FolderNovihBaza();
@@ -82,7 +94,9 @@ QString FolderNovihBaza();
 /// for its name, asks again while the name is not usable or a database of
 /// that name exists, makes the database (a copy of the blank payroll
 /// database for an embedded working database, an empty prepared server
-/// database when working on a server) and says so, asking and telling
+/// database when working on a server or on a server's workstation
+/// (`NoveFirmeNaServeru`), which without a connection to its server says so
+/// and makes nothing) and says so, asking and telling
 /// through `pitanja`. The path of its file (or its server database's name);
 /// nullopt when none was made: a cancelled input box or an empty answer ends
 /// without a word, a failure is told with its error and changes nothing. The

@@ -81,15 +81,9 @@ QString OpisNeuspehaPrijave(const QString& server, const QString& baza, const QS
           "TLS na serveru.");
       break;
     case NeuspehPrijave::NemaSertifikata:
-      razlog = QStringLiteral(
-          "Podešavanje SSL Mode traži proveru sertifikata servera, a na ovom računaru nema fajla "
-          "~/.postgresql/root.crt sa sertifikatom servera. Lozinka nije poslata.");
-      break;
     case NeuspehPrijave::PogresanSertifikat:
-      razlog = QStringLiteral(
-          "Sertifikat servera ne odgovara sertifikatu u ~/.postgresql/root.crt (ili ne glasi na ime servera): "
-          "veza nije uspostavljena i lozinka nije poslata. Proverite ime servera i sertifikat u "
-          "~/.postgresql/root.crt.");
+      // The same words as on every other connection the program makes.
+      razlog = PorukaNeuspehaVeze(tekstGreske);
       break;
     case NeuspehPrijave::Ostalo:
       razlog = QStringLiteral("Server je odbio prijavu; razlog je upisan u dnevnik grešaka.");

@@ -309,9 +309,10 @@ bool Connection::restoreIfLost() {
   // Tried again at the next statement, until the server is back.
   m_reopenPending = true;
   const QString razlog = m_lastErrorText;
-  // A server that answers but refuses the password, or offers no encrypted
-  // connection, is running: the user has to log in again or call its
-  // administrator, not look for the server.
+  // A server that answers but refuses the password, offers no encrypted
+  // connection or shows a certificate this workstation does not trust, is
+  // running: the user has to log in again or call its administrator, not
+  // look for the server or wait for the program to connect again.
   const QString reci = PorukaNeuspehaVeze(razlog);
   recordFailure(kProviderFailure, reci.isEmpty() ? QString::fromUtf8(kVezaPrekinuta) : reci);
   m_errors.append({QString(), razlog, kProviderFailure});

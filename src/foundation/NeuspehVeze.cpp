@@ -61,6 +61,10 @@ QString PorukaNeuspehaVeze(const QString& tekstGreske) {
       return QString::fromUtf8(kLozinkaNeVazi);
     case NeuspehPrijave::ServerBezTls:
       return QString::fromUtf8(kServerBezTls);
+    case NeuspehPrijave::NemaSertifikata:
+      return QString::fromUtf8(kNemaSertifikata);
+    case NeuspehPrijave::PogresanSertifikat:
+      return QString::fromUtf8(kPogresanSertifikat);
     default:
       return {};
   }

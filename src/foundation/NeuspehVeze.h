@@ -29,11 +29,13 @@ enum class NeuspehPrijave {
 NeuspehPrijave VrstaNeuspehaPrijave(const QString& tekstGreske);
 
 /// What the user reads when the server cannot be reached while the program
-/// works (a session opened again, the server's backup tool): the server does
-/// not answer (kVezaPrekinuta), no longer takes the password
-/// (kLozinkaNeVazi), or offers no encrypted connection where this
-/// workstation asks for one (kServerBezTls). Empty for any other failure,
-/// which the caller tells in its own way.
+/// works (a session opened again, the users' database, the server's backup
+/// tool): the server does not answer (kVezaPrekinuta), no longer takes the
+/// password (kLozinkaNeVazi), offers no encrypted connection where this
+/// workstation asks for one (kServerBezTls), or its certificate cannot be
+/// checked (kNemaSertifikata) or is not the one this workstation trusts
+/// (kPogresanSertifikat). Empty for any other failure, which the caller
+/// tells in its own way.
 QString PorukaNeuspehaVeze(const QString& tekstGreske);
 
 /// What the user reads when the workstation asks for an encrypted connection
@@ -42,5 +44,22 @@ inline constexpr const char* kServerBezTls =
     "Server ne nudi šifrovanu vezu (TLS), a ova radna stanica se povezuje samo šifrovano, pa lozinka nije "
     "poslata i ovo nije urađeno. Na toj adresi se možda javlja neki drugi server: javite administratoru servera "
     "da proveri server i uključi na njemu šifrovane veze.";
+
+/// What the user reads when the workstation checks the server's certificate
+/// and has none to check it against. The program does not connect by itself
+/// until the file is there.
+inline constexpr const char* kNemaSertifikata =
+    "Podešavanje SSL Mode traži proveru sertifikata servera, a na ovom računaru nema fajla "
+    "~/.postgresql/root.crt sa sertifikatom servera: veza nije uspostavljena, lozinka nije poslata i ovo nije "
+    "urađeno. Neka administrator servera postavi taj fajl na ovaj računar.";
+
+/// What the user reads when the server's certificate is not signed by the
+/// authority this workstation trusts, or does not bear the server's name: a
+/// server that answers in its place may be listening. Nothing was sent, and
+/// the program does not try again by itself.
+inline constexpr const char* kPogresanSertifikat =
+    "Sertifikat servera ne odgovara sertifikatu u ~/.postgresql/root.crt (ili ne glasi na ime servera): veza "
+    "nije uspostavljena, lozinka nije poslata i ovo nije urađeno. Proverite ime servera i sertifikat u "
+    "~/.postgresql/root.crt, ili javite administratoru servera.";
 
 }  // namespace orsek

@@ -12,7 +12,8 @@ QString PorukaSpoljnogNeuspeha(const Connection& k) {
   const QString tekst = k.lastErrorText();
   // A failure recorded again after its transaction was rolled back keeps
   // only its text; the plain words are recognised by it as well.
-  for (const char* prekid : {kVezaPrekinuta, kLozinkaNeVazi, kServerBezTls, kDiskPun, kBazaSamoZaCitanje})
+  for (const char* prekid : {kVezaPrekinuta, kLozinkaNeVazi, kServerBezTls, kNemaSertifikata, kPogresanSertifikat,
+                             kDiskPun, kBazaSamoZaCitanje})
     if (tekst == QString::fromUtf8(prekid)) return tekst;
   if (k.lastErrorIsConnectionLost()) return QString::fromUtf8(kVezaPrekinuta);
   if (k.lastErrorIsChangedElsewhere() || k.lastErrorIsDamagedFile()) return tekst;

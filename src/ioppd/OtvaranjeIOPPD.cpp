@@ -97,7 +97,11 @@ bool NadogradiTabeleIOPPD(Connection& konekcija) {
   // The bases first: the rows take their group from them.
   const bool uspeh = nadogradnja::dodajKolone(konekcija, QStringLiteral("IOPPDOsnov"), koloneOsnova, dodate) &&
                      nadogradnja::dodajKolone(konekcija, QStringLiteral("IOPPD"), koloneRedova, dodate);
-  return uspeh && t.commit();
+  // A table of bases filled from an exchange file or made before new hires
+  // had a basis of their own gets the one the fill gives them by itself.
+  const bool saOsnovima =
+      uspeh && (!PostojiTabela(QStringLiteral("IOPPDOsnov"), &konekcija) || UpisiOsnovNovozaposlenih(konekcija));
+  return saOsnovima && t.commit();
 }
 
 bool DodajSemeOsnova(Connection& konekcija) {

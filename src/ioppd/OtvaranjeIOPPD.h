@@ -32,7 +32,8 @@ bool KreriajIOPPD(Connection& konekcija, const QString& putanjaOsnova, PitanjaKo
 /// finds it missing: the crisis-tax columns and PorezObr of the rows (the
 /// tax of the rows from 2022 copied into it) and their group code, the
 /// group code of the bases (the first municipality for 1, 6, 7, 8 and 82,
-/// "170" for 42) and their scale flag. One transaction; false, with nothing
+/// "170" for 42) and their scale flag, and the basis of new hires when the
+/// bases lack it. One transaction; false, with nothing
 /// changed and the cause on the connection, on a failure.
 bool NadogradiTabeleIOPPD(Connection& konekcija);
 

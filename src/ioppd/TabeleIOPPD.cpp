@@ -8,6 +8,9 @@
 #include "foundation/SqlTipovi.h"
 #include "recap/DoprinosiZaOsnovIsplate.h"
 
+#include <algorithm>
+#include <initializer_list>
+
 #include <QStringList>
 
 namespace orsek {
@@ -150,7 +153,10 @@ QString PrvaOpstinaDoprinosa(Connection& konekcija) {
   return kod.isEmpty() ? QStringLiteral("003") : kod;
 }
 
-bool UpisiPodrazumevaneOsnove(Connection& konekcija) {
+namespace {
+
+// The default bases of `samo`, or all of them when it names none.
+bool upisiOsnove(Connection& konekcija, std::initializer_list<int> samo) {
   const QString opstina = PrvaOpstinaDoprinosa(konekcija);
   // The work fund of the bases that pay it is the municipality's rate (in
   // percent there), so that a recalculated row keeps what the fill gave it.
@@ -161,6 +167,7 @@ bool UpisiPodrazumevaneOsnove(Connection& konekcija) {
                              {opstina});
   const Money fondRada = Money::fromVariant(fond.value_or(QVariant())).value_or(Money()).divided(Money::fromUnits(100));
   for (const Osnov& o : kPodrazumevaniOsnovi) {
+    if (samo.size() > 0 && std::find(samo.begin(), samo.end(), o.id) == samo.end()) continue;
     const auto ima = konekcija.scalar(QStringLiteral("SELECT COUNT(*) FROM IOPPDOsnov WHERE OsnovID = ?"), {o.id});
     if (!ima) return false;
     if (ima->toInt() > 0) continue;
@@ -207,6 +214,16 @@ bool UpisiPodrazumevaneOsnove(Connection& konekcija) {
       return false;
   }
   return true;
+}
+
+}  // namespace
+
+bool UpisiPodrazumevaneOsnove(Connection& konekcija) {
+  return upisiOsnove(konekcija, {});
+}
+
+bool UpisiOsnovNovozaposlenih(Connection& konekcija) {
+  return upisiOsnove(konekcija, {42});
 }
 
 }  // namespace orsek

@@ -46,4 +46,8 @@ QString PrvaOpstinaDoprinosa(Connection& konekcija);
 /// database failure, with the error on the connection.
 bool UpisiPodrazumevaneOsnove(Connection& konekcija);
 
+/// Adds the basis of new hires (42), which the fill gives a new hire's line
+/// by itself, as UpisiPodrazumevaneOsnove does, when IOPPDOsnov lacks it.
+bool UpisiOsnovNovozaposlenih(Connection& konekcija);
+
 }  // namespace orsek

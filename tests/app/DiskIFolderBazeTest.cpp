@@ -6,6 +6,7 @@
 #include "foundation/Connection.h"
 #include "foundation/ConnectionString.h"
 #include "foundation/PorukaNeuspeha.h"
+#include "foundation/SqlDialect.h"
 #include "ioppd/PopuniIOPPD.h"
 #include "presentation/grid/NesacuvaneCelije.h"
 #include "support/PunDisk.h"
@@ -98,6 +99,30 @@ TEST_P(DiskIFolderBazeTest, AFullDiskIsToldInOneSentenceAndTheWindowShowsWhatIsS
   disk.oslobodi();
   komanda("&2. Zakljuci obracun");
   EXPECT_TRUE(zakljucenUBazi()) << poruke().join(u'\n').toStdString();
+}
+
+// A company whose opening must write (a table of the program is added to an
+// older file), opened on a full disk: the opening says so once, in the
+// sentence of a full disk naming where the file lies, and writes nothing.
+TEST_P(DiskIFolderBazeTest, OpeningOnAFullDiskTellsTheDiskOnceNamingWhereTheFileLies) {
+  PunDisk disk(16 * 1024 * 1024);
+  ORSEK_PUN_DISK(disk);
+  firmaU(disk.koren());
+  izvrsi(QStringLiteral("DROP TABLE UZ"));
+  disk.napuni();
+  poruke();
+  gPodesavanja = m_podesavanja;
+  gKonekcija = std::move(m_connection);
+  m_prozor = std::make_unique<frmMain>();
+  m_prozor->postaviPitanja(&m_pitanja);
+  m_prozor->zavrsiProgram = [] {};
+  EXPECT_FALSE(m_prozor->ucitaj());
+  const QStringList rekao = poruke();
+  ASSERT_EQ(rekao.size(), 1) << rekao.join(QStringLiteral("\n--\n")).toStdString();
+  EXPECT_TRUE(rekao.front().startsWith(QString::fromUtf8(kDiskPun))) << rekao.front().toStdString();
+  EXPECT_TRUE(rekao.front().contains(QDir::toNativeSeparators(disk.koren()))) << rekao.front().toStdString();
+  EXPECT_FALSE(rekao.front().contains(QStringLiteral("Greska"))) << rekao.front().toStdString();
+  EXPECT_FALSE(PostojiTabela(QStringLiteral("UZ"), &baza()));
 }
 
 /// While it lives, this thread is held to the files' rights as any user is:

@@ -61,7 +61,8 @@ TEST_P(JednaPorukaNaOstecenojBazi, EachCommandTellsTheDamagedFileOnceInItsSenten
     bool provera;  ///< the check of the pages has found it before the command
   };
   const Ostecenje ostecenja[] = {
-      {"Radnik", true}, {"Rekap", false}, {"Virman", false}, {"OPD1", false}, {"IOPPD", false},
+      {"Radnik", true}, {"Rekap", false},   {"Virman", false}, {"OPD1", false},
+      {"IOPPD", false}, {"Obracun", false}, {"Banke", false},  {"IOPDobr", false},
   };
   for (const KomandaProzora& komanda : komandeNaOstecenoj()) {
     for (const Ostecenje& o : ostecenja) {
@@ -111,6 +112,45 @@ TEST_P(JednaPorukaNaOstecenojBazi, EachCommandTellsTheDamagedFileOnceInItsSenten
         EXPECT_EQ(procitajFajl(fajl), pre) << "nothing was written into the damaged file";
       }
     }
+  }
+}
+
+// The window opened on a company file damaged while nobody had it open: the
+// opening tells the damage at most once, in the sentence of a damaged file,
+// never in the error report nor with an error number.
+TEST_P(JednaPorukaNaOstecenojBazi, TheOpeningTellsTheDamagedFileAtMostOnce) {
+  for (const char* tabela : {"Radnik", "Obracun0", "Obracun", "Doprinosi", "Rekap", "Virman", "IOPPD", "UZ"}) {
+    SCOPED_TRACE(tabela);
+    m_prozor.reset();
+    gKonekcija.reset();
+    QTemporaryDir folder;
+    const QString fajl = folder.filePath(QStringLiteral("firma.db"));
+    const QString veza = QStringLiteral("Provider=SQLite;Data Source=") + fajl;
+    m_connection = std::make_unique<Connection>(veza);
+    ASSERT_TRUE(m_connection->open(OpenMode::CreateIfMissing));
+    ASSERT_TRUE(NapraviPraznuBazu(*m_connection, BezPitanja())) << m_connection->lastErrorText().toStdString();
+    m_sledeci = 1;
+    radnici(3);
+    obracun(zaglavlje(1, "2024", "05"));
+    m_connection->close();
+    ASSERT_TRUE(ostetiTabelu(fajl, QString::fromLatin1(tabela)));
+    m_connection = std::make_unique<Connection>(veza);
+    ASSERT_TRUE(m_connection->open());
+    m_connectionString = veza;
+
+    m_pitanja.obrisi();
+    clearRecordedMessages();
+    gPodesavanja = m_podesavanja;
+    gKonekcija = std::move(m_connection);
+    m_prozor = std::make_unique<frmMain>();
+    m_prozor->postaviPitanja(&m_pitanja);
+    m_prozor->zavrsiProgram = [] {};
+    m_prozor->ucitaj();
+    const QStringList poruke = procitanePoruke(m_pitanja);
+    bezIzvestajaOGresci(poruke);
+    EXPECT_LE(poruke.filter(QStringLiteral("oštećena")).size(), 1)
+        << poruke.join(QStringLiteral("\n--\n")).toStdString();
+    for (const QString& p : poruke) EXPECT_FALSE(p.contains(QStringLiteral("Greska"))) << p.toStdString();
   }
 }
 

@@ -3,6 +3,7 @@
 // its cell, marked as not saved, until a save of the cell goes through or
 // the user drops it with Esc; the database holds only what was saved.
 #include "GlavniProzorTestPomoc.h"
+#include "NetaknutaCelija.h"
 #include "foundation/BazaKompanije.h"
 #include "foundation/Connection.h"
 #include "foundation/StrazaUpisa.h"
@@ -113,6 +114,22 @@ TEST_P(NesacuvanaVrednostTest, AValueWhoseSaveFailsStaysTypedUntilSavedAgainOrDr
   ocekujSacuvano(celijaGrida(g, "0001", "GodisnjiSati"), u"16"_s);
   EXPECT_EQ(satiGodisnjeg(*gKonekcija), Money::fromUnits(16));
   EXPECT_TRUE(m_pitanja.tekstovi().isEmpty()) << m_pitanja.tekstovi().join(u'\n').toStdString();
+}
+
+// A cell the user opened and closed without typing ("0,00" in "Granica")
+// writes nothing: while no write can go through it is
+// neither reported as not saved nor marked, and the stored value stays.
+TEST_P(NesacuvanaVrednostTest, ACellClosedAsItWasOpenedWritesNothing) {
+  QTableView& g = grid();
+  const QString prikazano = celijaGrida(g, "0001", "Granica").data().toString();
+  DrugiDrzi drugi(*this);
+  for (int puta = 0; puta < 2; ++puta) {
+    SCOPED_TRACE(puta);
+    m_pitanja.obrisi();
+    EXPECT_EQ(otvoriIZatvoriCeliju(g, "0001", "Granica"), prikazano);
+    EXPECT_TRUE(m_pitanja.tekstovi().isEmpty()) << m_pitanja.tekstovi().join(u'\n').toStdString();
+    ocekujSacuvano(celijaGrida(g, "0001", "Granica"), prikazano);
+  }
 }
 
 ORSEK_ON_EVERY_DATABASE(NesacuvanaVrednostTest);

@@ -6,10 +6,12 @@
 // restart.
 #include "DrugoRadnoMesto.h"
 #include "GlavniProzorTestPomoc.h"
+#include "NetaknutaCelija.h"
 #include "ProcitanePoruke.h"
 #include "annual/prozori/frmM4.h"
 #include "app/PoljaZaglavlja.h"
 #include "app/UnosPoRadniku.h"
+#include "database/OtvoriNovogKorisnika.h"
 #include "database/PraznaBaza.h"
 #include "database/prozori/OdrzavanjeBaza.h"
 #include "forms/prozori/frmOPD23.h"
@@ -18,6 +20,7 @@
 #include "foundation/ErrorReport.h"
 #include "foundation/Paths.h"
 #include "foundation/PorukaNeuspeha.h"
+#include "foundation/Settings.h"
 #include "masterdata/prozori/frmRadnici.h"
 #include "presentation/report/Izvestaji.h"
 #include "presentation/report/MotorIzvestaja.h"
@@ -28,6 +31,8 @@
 #include "support/TestEnvironment.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
 
 #include <QFile>
 #include <QLineEdit>
@@ -342,6 +347,77 @@ TEST_P(PrekidServeraTest, EachCommandWithTheServerGoneIsToldOnceInItsSentenceWit
     EXPECT_EQ(f.broj(), 1) << "the window stays on the stored run";
     EXPECT_EQ(f.podaci().linije().rowCount(), 1);
   }
+}
+
+// After an outage, a cell of the lines' grid opened and closed without typing
+// ("0,00" in "Granica") is neither reported as not saved nor marked red.
+TEST_P(PrekidServeraTest, ACellNeverTypedAfterAnOutageIsNotReportedNotSaved) {
+  radnici(1);
+  obracun(zaglavlje(1, "2024", "05"));
+  frmMain& f = prikaziProzorNaBazi();
+  QTableView& g = *f.findChild<QTableView*>(QStringLiteral("grid"));
+  const QString prikazano = celijaGrida(g, "0001", "Granica").data().toString();
+  kaoAdministrator(QStringLiteral("ALTER DATABASE %1 ALLOW_CONNECTIONS false").arg(imeBaze()));
+  prekiniSesije();
+  m_pitanja.obrisi();
+  EXPECT_EQ(otvoriIZatvoriCeliju(g, "0001", "Granica"), prikazano);
+  EXPECT_TRUE(m_pitanja.tekstovi().isEmpty()) << m_pitanja.tekstovi().join(u'\n').toStdString();
+  const QModelIndex celija = celijaGrida(g, "0001", "Granica");
+  EXPECT_EQ(celija.data().toString(), prikazano);
+  EXPECT_FALSE(celija.data(Qt::ForegroundRole).isValid());
+}
+
+// A workstation set up for the server, its connection down: "Novi korisnik"
+// says so and makes nothing, neither a company file in the data folder nor a
+// database on the server, and leaves the workstation's settings as they were.
+TEST_P(PrekidServeraTest, ANewCompanyWithoutTheServerIsMadeNowhere) {
+  radnici(1);
+  obracun(zaglavlje(1, "2024", "05"));
+  QTemporaryDir podaci;
+  const QString stariPut = gPutBaze;
+  gPutBaze = podaci.path();
+  const PostgresCluster& klaster = *PostgresCluster::shared();
+  const QString staraKonekcija =
+      LokalIni(QStringLiteral("GET"), QStringLiteral("OrsekBaza"), QStringLiteral("KonekcijaOrsek"));
+  LokalIni(QStringLiteral("WRITE"), QStringLiteral("OrsekBaza"), QStringLiteral("KonekcijaOrsek"),
+           QStringLiteral("Provider=PostgreSQL;Data Source=127.0.0.1,%1;User ID=%2;Initial Catalog=")
+               .arg(klaster.port())
+               .arg(klaster.superuser()));
+  const auto podesavanja = [] {
+    QStringList vrednosti;
+    for (const char* kljuc : {"KonekcijaOrsek", "ImeBazePlata", "PutBazePlata"})
+      vrednosti << LokalIni(QStringLiteral("GET"), QStringLiteral("OrsekBaza"), QLatin1String(kljuc));
+    return vrednosti;
+  };
+  const QStringList pre = podesavanja();
+  frmMain& f = ucitajProzor();
+
+  kaoAdministrator(QStringLiteral("ALTER DATABASE %1 ALLOW_CONNECTIONS false").arg(imeBaze()));
+  // Every session ended before the command starts (the wait of the server's own call).
+  kaoAdministrator(QStringLiteral("SELECT pg_terminate_backend(pid, 10000) FROM pg_stat_activity WHERE datname = '%1'")
+                       .arg(imeBaze()));
+  m_pitanja.obrisi();
+  m_pitanja.unosi({QStringLiteral("nova_firma_bez_servera")});
+  clearRecordedMessages();
+  nadjiKomandu(f.menuBar()->actions(), QStringLiteral("&Novi korisnik"))->trigger();
+  const QStringList poruke = procitanePoruke(m_pitanja);
+  ASSERT_EQ(poruke.size(), 1) << poruke.join(QStringLiteral("\n--\n")).toStdString();
+  EXPECT_TRUE(poruke.front().contains(QString::fromUtf8(kNemaVezeZaNovuFirmu))) << poruke.front().toStdString();
+  bezIzvestajaOGresci(poruke);
+  EXPECT_EQ(m_pitanja.broj(Izreceno::Vrsta::Unos), 0) << "no name is asked for a company that cannot be made";
+  EXPECT_EQ(QDir(podaci.path()).entryList({QStringLiteral("*.db*"), QStringLiteral(".*")}, QDir::Files | QDir::Hidden),
+            QStringList());
+  EXPECT_EQ(podesavanja(), pre);
+
+  kaoAdministrator(QStringLiteral("ALTER DATABASE %1 ALLOW_CONNECTIONS true").arg(imeBaze()));
+  Connection admin(klaster.connectionString(QStringLiteral("postgres")));
+  ASSERT_TRUE(admin.open());
+  EXPECT_EQ(admin.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_database WHERE datname = 'nova_firma_bez_servera'"))
+                .value_or(QVariant())
+                .toInt(),
+            0);
+  LokalIni(QStringLiteral("WRITE"), QStringLiteral("OrsekBaza"), QStringLiteral("KonekcijaOrsek"), staraKonekcija);
+  gPutBaze = stariPut;
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, PrekidServeraTest, ::testing::Values(DbKind::Server), kindName);

@@ -196,6 +196,57 @@ TEST_P(PutOPD23Test, TheOPD2OfAYearWithoutIOPPDReportsNamesTheYearItLookedFor) {
   gPutBaze = stariPut;
 }
 
+// A range of employees whose first code comes after its last is refused in
+// words naming the range on both OPD2 prints, not taken for a year without data.
+TEST_P(PutOPD23Test, AReversedRangeOfEmployeesIsRefusedInWordsNamingIt) {
+  QTemporaryDir folder;
+  const QString stariPut = gPutBaze;
+  gPutBaze = folder.path();
+  ASSERT_TRUE(PostaviDefinicijeIzvestaja(gPutBaze));
+  frmMain& f = ucitajProzor();
+  const QString obrnut = QStringLiteral("Opseg radnika od 0006 do 0001 je obrnut");
+  int izvestaja = 0;
+  f.spiskovi().izborRadnika = [](const QString&, const QString&) {
+    return std::optional(OpsegRadnika{QStringLiteral("0006"), QStringLiteral("0001")});
+  };
+  f.spiskovi().noviIzvestaj = [&] {
+    ++izvestaja;
+    return frmIzvestaji::novi();
+  };
+  m_pitanja.obrisi();
+  clearRecordedMessages();
+  nadjiKomandu(f.menuBar()->actions(), QStringLiteral("&7. Obrazac OPD2 (iz IOPPD-a)"))->trigger();
+  QStringList poruke = m_pitanja.tekstovi();
+  for (const auto& p : recordedMessages()) poruke << p.text;
+  ASSERT_EQ(poruke.size(), 1) << poruke.join(u'\n').toStdString();
+  EXPECT_TRUE(poruke.front().contains(obrnut)) << poruke.front().toStdString();
+  EXPECT_EQ(izvestaja, 0);
+
+  // The annual form window's OPD2 print asks for its range in its own dialog.
+  f.prikazOPD23 = [&](frmOPD23& w, const QString& obrazac) {
+    w.Pripremi(obrazac);
+    w.txtGodina()->setText(QStringLiteral("2024"));
+    w.UcitajGodinu();
+    w.izborRadnika = [](const QString&, int) {
+      return std::optional(std::make_pair(QStringLiteral("0006"), QStringLiteral("0001")));
+    };
+    w.noviIzvestaj = [&] {
+      ++izvestaja;
+      return frmIzvestaji::novi();
+    };
+    m_pitanja.obrisi();
+    clearRecordedMessages();
+    w.cmdStampa_Click(0);
+  };
+  nadjiKomandu(f.menuBar()->actions(), QStringLiteral("Stari OPD2 obrazac"))->trigger();
+  poruke = m_pitanja.tekstovi();
+  for (const auto& p : recordedMessages()) poruke << p.text;
+  ASSERT_EQ(poruke.size(), 1) << poruke.join(u'\n').toStdString();
+  EXPECT_TRUE(poruke.front().contains(obrnut)) << poruke.front().toStdString();
+  EXPECT_EQ(izvestaja, 0);
+  gPutBaze = stariPut;
+}
+
 ORSEK_ON_EVERY_DATABASE(PutOPD23Test);
 
 }  // namespace

@@ -214,7 +214,6 @@ TEST_P(SpiskoviNaDemou, PayslipsTakeTheChosenRangeOrEveryLineAndTheRunsBaseColum
       {"cancelled", std::nullopt, sve},
       {"empty to", OpsegRadnika{prvi, QString()}, {prvi}},
       {"from first to second", OpsegRadnika{prvi, drugi}, {prvi, drugi}},
-      {"reversed", OpsegRadnika{drugi, prvi}, {}},
   };
   for (const Slucaj& s : slucajevi) {
     SCOPED_TRACE(s.opis);
@@ -222,6 +221,11 @@ TEST_P(SpiskoviNaDemou, PayslipsTakeTheChosenRangeOrEveryLineAndTheRunsBaseColum
     ASSERT_TRUE(upit);
     EXPECT_EQ(radnici(*upit), s.ocekivano);
   }
+  // A range whose first code comes after its last is refused in words naming it.
+  QString greska;
+  EXPECT_FALSE(UpitListica(m_zaglavlje, OpsegRadnika{drugi, prvi}, &greska));
+  EXPECT_TRUE(greska.contains(QStringLiteral("Opseg radnika od %1 do %2 je obrnut").arg(drugi, prvi)))
+      << greska.toStdString();
 
   // The base column follows the run's own flag.
   izvrsi(QStringLiteral("UPDATE Obracun SET StazIznos = ?, Osnovica = ? WHERE Broj = ? AND Radnik = ?"),

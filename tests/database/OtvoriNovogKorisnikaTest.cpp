@@ -11,6 +11,7 @@
 #include "foundation/Globals.h"
 #include "foundation/Paths.h"
 #include "foundation/Poruka.h"
+#include "foundation/Settings.h"
 #include "foundation/SqlDialect.h"
 #include "support/BezPitanja.h"
 
@@ -227,6 +228,26 @@ TEST_F(OtvoriNovogKorisnikaTest, NovaBazaJeKopijaPrazneIOtvaraSeKaoRadna) {
   EXPECT_EQ(str(gImeBaze), str(fajl("Nova Firma.db")));
   EXPECT_TRUE(PostojiTabela(QStringLiteral("Blanko"), gKonekcija.get()));
   EXPECT_EQ(otisak(fajl("plata.db")), m_otisakPlate);
+}
+
+// A workstation whose settings name a server makes its companies there: with
+// no connection to it, the chooser's "Novi" says so and makes nothing, asks
+// no name and leaves the data folder as it was. A company file open now
+// keeps its neighbours in the data folder.
+TEST_F(OtvoriNovogKorisnikaTest, RadnaStanicaServeraBezVezeNistaNePravi) {
+  LokalIni(QStringLiteral("WRITE"), QStringLiteral("OrsekBaza"), QStringLiteral("KonekcijaOrsek"),
+           QStringLiteral("Provider=PostgreSQL;Data Source=127.0.0.1,1;Initial Catalog="));
+  EXPECT_FALSE(NoveFirmeNaServeru()) << "the company file open now";
+  ZatvoriKonekciju(gKonekcija);
+  EXPECT_TRUE(NoveFirmeNaServeru());
+  const QStringList pre = fajlovi(m_podaci);
+  m_pitanjaKorisnika.unosi({QStringLiteral("Nova")});
+  EXPECT_EQ(NapraviNovogKorisnika(m_pitanjaKorisnika, m_susedi), std::nullopt);
+  EXPECT_EQ(m_pitanjaKorisnika.broj(test::Izreceno::Vrsta::Unos), 0);
+  ASSERT_EQ(poruke().size(), 1);
+  EXPECT_TRUE(poruke().front().startsWith(QString::fromUtf8(kNemaVezeZaNovuFirmu))) << str(poruke().front());
+  EXPECT_EQ(fajlovi(m_podaci), pre);
+  EXPECT_EQ(m_pravljenjaPrazne, 0);
 }
 
 TEST_F(OtvoriNovogKorisnikaTest, ZauzetIliLosNazivSeOdbijaIPitaPonovo) {

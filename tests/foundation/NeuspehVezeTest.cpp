@@ -27,6 +27,12 @@ TEST(NeuspehVeze, TheClientsWordsAreToldInTheProgramsSentence) {
       {"FATAL:  password authentication failed for user \"racunovodja\"", kLozinkaNeVazi},
       {"fe_sendauth: no password supplied", kLozinkaNeVazi},
       {"server does not support SSL, but SSL was required", kServerBezTls},
+      {"pg_dump: error: connection to server at \"127.0.0.1\", port 5432 failed: SSL error: certificate verify "
+       "failed",
+       kPogresanSertifikat},
+      {"server certificate for \"drugi\" does not match host name \"server.kancelarija\"", kPogresanSertifikat},
+      {"connection to server failed: root certificate file \"/home/ana/.postgresql/root.crt\" does not exist",
+       kNemaSertifikata},
       {"FATAL:  database \"plate\" does not exist", ""},
       {"ERROR:  permission denied for table radnik", ""},
   };

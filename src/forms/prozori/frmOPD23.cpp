@@ -10,6 +10,7 @@
 #include "foundation/ErrorReport.h"
 #include "foundation/Firma.h"
 #include "foundation/Money.h"
+#include "foundation/OpsegRadnika.h"
 #include "foundation/Poruka.h"
 #include "foundation/PorukaNeuspeha.h"
 #include "masterdata/prozori/frmDoprRadnik.h"
@@ -330,6 +331,10 @@ void frmOPD23::stampaj(int indeks) {
     const QString od = red >= 0 ? m_rs.text(u"Radnik") : QString();
     const std::optional<std::pair<QString, QString>> opseg = izborRadnika(od, 4);
     if (!opseg) return;
+    if (const QString obrnut = ObrnutOpsegRadnika(opseg->first, opseg->second); !obrnut.isEmpty()) {
+      m_pitanja.pitaj(obrnut, vbOKOnly | vbExclamation, QStringLiteral("Obrazac OPD2"), QString());
+      return;
+    }
     if (!OtvoriRedoveOPD2(m_konekcija, *redovi, godina, opseg->first, opseg->second)) {
       m_pitanja.prijavi(greskaBaze(QStringLiteral("frmOPD23.Stampa"), m_konekcija));
       return;

@@ -4,6 +4,7 @@
 #include <QColor>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QMetaProperty>
 
 namespace orsek {
 
@@ -33,6 +34,33 @@ QString PorukaNesacuvaneVrednosti(const QString& uneto, const QString& razlog) {
              "Uneta vrednost \"%1\" nije sačuvana. Ostaje u tabeli, označena crvenom bojom, dok je ne sačuvate "
              "ponovo (F2 pa Enter) ili je ne odbacite tasterom Esc.\n%2")
       .arg(uneto, razlog);
+}
+
+namespace {
+
+// The editor's text as the cell gave it, kept on the editor itself.
+constexpr const char* kPocetniTekst = "orsekPocetniTekst";
+
+QVariant tekstEditora(const QWidget* editor) {
+  const QMetaProperty svojstvo = editor->metaObject()->userProperty();
+  return svojstvo.isValid() ? svojstvo.read(editor) : QVariant();
+}
+
+}  // namespace
+
+void DelegatIzmene::setEditorData(QWidget* editor, const QModelIndex& index) const {
+  QStyledItemDelegate::setEditorData(editor, index);
+  editor->setProperty(kPocetniTekst, tekstEditora(editor));
+}
+
+bool DelegatIzmene::nepromenjena(QWidget* editor, const QModelIndex& index) const {
+  const QVariant pocetni = editor->property(kPocetniTekst);
+  return pocetni.isValid() && tekstEditora(editor) == pocetni && !index.data(kUlogaNesacuvano).toBool();
+}
+
+void DelegatIzmene::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const {
+  if (nepromenjena(editor, index)) return;
+  QStyledItemDelegate::setModelData(editor, model, index);
 }
 
 bool OdbaciNesacuvanoTekuce(QAbstractItemView& grid) {
@@ -66,6 +94,8 @@ std::optional<QVariant> NesacuvaneCelije::podatak(const QString& red, int kolona
       return QVariant(QColor(Qt::red));
     case Qt::ToolTipRole:
       return QVariant(QString::fromUtf8(kNesacuvanaCelija));
+    case kUlogaNesacuvano:
+      return QVariant(true);
     default:
       return std::nullopt;
   }

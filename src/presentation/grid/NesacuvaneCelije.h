@@ -6,6 +6,7 @@
 // it, instead of the stored value coming back as if nothing had been typed.
 
 #include <QString>
+#include <QStyledItemDelegate>
 #include <QVariant>
 
 class QAbstractItemView;
@@ -29,6 +30,27 @@ QString PorukaNesacuvaneVrednosti(const QString& uneto, const QString& razlog);
 /// value (setData with an empty value; proxies pass it on to their model):
 /// true when the cell held one.
 inline constexpr int kUlogaOdbaciNesacuvano = Qt::UserRole + 41;
+
+/// The role under which a grid's model answers true for a cell that holds a
+/// value that was not saved (NesacuvaneCelije::podatak answers it).
+inline constexpr int kUlogaNesacuvano = Qt::UserRole + 42;
+
+/// A grid's cell editor that writes nothing for a cell closed with the text
+/// it opened with (opened by Enter or F2 and closed without a change): a
+/// value the user never typed is not saved again, so that it can neither
+/// fail nor be marked as not saved. A cell that holds a value that was not
+/// saved is written as ever: closing it unchanged is how it is saved again.
+class DelegatIzmene : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+  void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+
+ protected:
+  /// Whether the editor holds the text it opened with over a cell that keeps
+  /// no unsaved value: closing it writes nothing.
+  bool nepromenjena(QWidget* editor, const QModelIndex& index) const;
+};
 
 /// Drops the unsaved value of the grid's current cell; false when it held none.
 bool OdbaciNesacuvanoTekuce(QAbstractItemView& grid);
