@@ -38,8 +38,16 @@ std::shared_ptr<const Stope> StopePoGodinama::zaObracun(Connection& konekcija, c
   // Read before the load: rows changed while it runs give another stamp at
   // the next ask, never a set kept under the new one.
   const std::optional<QString> sada = otisak(konekcija, podesavanja);
-  if (!vaze(sada)) m_godine.clear();
-  if (const auto nadjen = m_godine.find(godina); nadjen != m_godine.end()) return nadjen->second;
+  const auto nadjen = m_godine.find(godina);
+  // Rows that cannot be read now (the server gone) can be written by no
+  // command either: the kept set stands, and the command's own statement
+  // tells the user why nothing was done, once.
+  if (!sada && nadjen != m_godine.end()) return nadjen->second;
+  if (!vaze(sada)) {
+    m_godine.clear();
+  } else if (nadjen != m_godine.end()) {
+    return nadjen->second;
+  }
   bool promenjena = false;
   auto stope = std::make_shared<const Stope>(UcitajStope(obracun, podesavanja, konekcija, pitanja, &promenjena));
   // A load that changed the stored rates keeps nothing: the rows it read the

@@ -29,6 +29,8 @@ using StopeGodine = std::function<std::shared_ptr<const Stope>(const TekuciObrac
 /// the stamp of those rows (OtisakStopa) and the option the factors depend
 /// on, and a stamp other than the kept sets' forgets them all, so a rate
 /// saved by any window or any workstation is the next command's rate.
+/// While the stamp cannot be read (the server gone) a kept set stands: no
+/// command can write by it, and its own statement says why.
 class StopePoGodinama {
  public:
   /// The rate set of the year (and, within 2024, the period) of run
