@@ -126,6 +126,19 @@ TEST_P(StopeIzBaze, ARateSavedInTheOpenContributionsWindowIsTheNextRunsAndItsClo
   noviObracun(f, QDate(2025, 4, 10));
   linijePoStopi(2, Money::fromUnits(12));
   EXPECT_FALSE(m_pitanja.tekstovi().contains(kStopeNisuUcitane));
+
+  // The close's recapitulation wrote the groups' amounts into the window's
+  // rows; coming back to the window reads them again, so a rate typed now is
+  // saved, not refused as changed by another computer.
+  QEvent aktiviran(QEvent::WindowActivate);
+  QApplication::sendEvent(dopr, &aktiviran);
+  m_pitanja.obrisi();
+  upisiStopu(*dopr, "003", "101", "11");
+  EXPECT_EQ(stopa("101"), Money::fromUnits(11)) << m_pitanja.tekstovi().join(u'\n').toStdString();
+  EXPECT_TRUE(m_pitanja.tekstovi().isEmpty()) << m_pitanja.tekstovi().join(u'\n').toStdString();
+  zakljuci(f);
+  noviObracun(f, QDate(2025, 5, 10));
+  linijePoStopi(3, Money::fromUnits(11));
   dopr->close();
 }
 

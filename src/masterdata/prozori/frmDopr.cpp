@@ -17,9 +17,12 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMetaProperty>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace orsek {
 
@@ -111,6 +114,32 @@ bool frmDopr::ucitaj() {
   naslovKliknut(0);
   GridPrilagodiKolone(*m_grid);
   return true;
+}
+
+void frmDopr::osveziAkoNistaNeCeka() {
+  // A cell's editor is a child of the grid's viewport while it is open; one
+  // that holds what its cell holds (Enter opens the next cell's) waits for
+  // nothing, and reading the rows again closes it.
+  const QModelIndex otvorena = m_grid->currentIndex();
+  const QList<QWidget*> editori = m_grid->viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+  const bool kucano = std::any_of(editori.begin(), editori.end(), [&otvorena](const QWidget* e) {
+    const QByteArray svojstvo = e->metaObject()->userProperty().name();
+    return e->isVisible() &&
+           (svojstvo.isEmpty() || e->property(svojstvo).toString() != otvorena.data(Qt::EditRole).toString());
+  });
+  if (!m_rs.isOpen() || kucano || m_model->imaNezavrsenRed() || m_model->imaNesacuvano()) return;
+  const QString natpisTrazenja = m_label1->text();
+  const QString kolonaTrazenja = m_kolonaTrazenja;
+  if (!ucitaj()) return;
+  m_label1->setText(natpisTrazenja);
+  m_kolonaTrazenja = kolonaTrazenja;
+  if (otvorena.isValid() && otvorena.row() < m_proxy->rowCount())
+    m_grid->setCurrentIndex(m_proxy->index(otvorena.row(), otvorena.column()));
+}
+
+bool frmDopr::event(QEvent* dogadjaj) {
+  if (dogadjaj->type() == QEvent::WindowActivate) osveziAkoNistaNeCeka();
+  return QDialog::event(dogadjaj);
 }
 
 void frmDopr::Prikaz() {

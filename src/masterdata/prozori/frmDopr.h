@@ -35,6 +35,11 @@ class frmDopr : public QDialog {
   void Prikaz();
   /// Reads the rows into the grid; failures leave it empty.
   bool ucitaj();
+  /// Reads the rows again, on the row and cell the grid stood on, when
+  /// nothing typed waits to be written (no open cell, no begun row, no
+  /// unsaved value): the window stays open beside the main window, whose
+  /// recapitulation writes the groups' amounts into these rows.
+  void osveziAkoNistaNeCeka();
 
   void cmdNovi_Click();
   void cmdExport_Click();
@@ -49,6 +54,8 @@ class frmDopr : public QDialog {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  /// Coming back to the window reads its rows again (osveziAkoNistaNeCeka).
+  bool event(QEvent* dogadjaj) override;
 
  private:
   void trazi(const QString& tekst);

@@ -111,6 +111,8 @@ class TabelaModel : public QAbstractTableModel {
   int redNovog() const;
   /// Whether values were typed into the new-row line and not yet written.
   bool imaNezavrsenRed() const { return m_noviZapocet; }
+  /// Whether a cell keeps a typed value its row did not take.
+  bool imaNesacuvano() const { return !m_nesacuvane.prazno(); }
   /// Writes the new row; false when that fails (reported to the answers, the
   /// typed values kept). True when there was nothing to write.
   bool upisiNoviRed();
