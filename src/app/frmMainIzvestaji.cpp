@@ -157,7 +157,8 @@ void frmMain::PrikaziVirmane() {
     return;
   }
   if (ishod.kraj == IshodKomandeVirmana::Kraj::Neuspeh) {
-    m_pitanja.prijavi(greskaBaze(QStringLiteral("FormirajVirmane"), *k));
+    // Told once: by the step that failed, or here from the connection.
+    if (!ishod.receno) m_pitanja.prijavi(greskaBaze(QStringLiteral("FormirajVirmane"), *k));
     return;
   }
   if (!ishod.upozorenje.isEmpty())

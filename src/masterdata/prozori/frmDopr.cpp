@@ -99,11 +99,20 @@ frmDopr::~frmDopr() {
   m_model->postaviRecordset(nullptr);
 }
 
-bool frmDopr::ucitaj() {
-  m_model->postaviRecordset(nullptr);
+namespace {
+
+// What the grid shows of each row.
+QStringList kolonePrikaza() {
   QStringList kolone;
   for (const KolonaDoprinosa& k : kKolone) kolone << QString::fromLatin1(k.izraz);
-  if (!OtvoriStopeDoprinosa(m_konekcija, kolone, m_rs)) {
+  return kolone;
+}
+
+}  // namespace
+
+bool frmDopr::ucitaj() {
+  m_model->postaviRecordset(nullptr);
+  if (!OtvoriStopeDoprinosa(m_konekcija, kolonePrikaza(), m_rs)) {
     m_rs.close();
     return false;
   }
@@ -127,7 +136,7 @@ void frmDopr::osveziAkoNistaNeCeka() {
     return e->isVisible() &&
            (svojstvo.isEmpty() || e->property(svojstvo).toString() != otvorena.data(Qt::EditRole).toString());
   });
-  if (!m_rs.isOpen() || kucano || m_model->imaNezavrsenRed() || m_model->imaNesacuvano()) return;
+  if (!m_rs.isOpen() || kucano || m_model->imaNezavrsenRed() || m_model->imaNesacuvano() || kaoUBazi()) return;
   const QString natpisTrazenja = m_label1->text();
   const QString kolonaTrazenja = m_kolonaTrazenja;
   if (!ucitaj()) return;
@@ -135,6 +144,17 @@ void frmDopr::osveziAkoNistaNeCeka() {
   m_kolonaTrazenja = kolonaTrazenja;
   if (otvorena.isValid() && otvorena.row() < m_proxy->rowCount())
     m_grid->setCurrentIndex(m_proxy->index(otvorena.row(), otvorena.column()));
+}
+
+bool frmDopr::kaoUBazi() {
+  Recordset sada;
+  // Rows that cannot be read now are left as they are shown.
+  if (!OtvoriStopeDoprinosa(m_konekcija, kolonePrikaza(), sada)) return true;
+  if (sada.recordCount() != m_rs.recordCount() || sada.fieldCount() != m_rs.fieldCount()) return false;
+  for (int red = 0; red < sada.recordCount(); ++red)
+    for (int kolona = 0; kolona < sada.fieldCount(); ++kolona)
+      if (sada.valueAt(red, kolona) != m_rs.valueAt(red, kolona)) return false;
+  return true;
 }
 
 bool frmDopr::event(QEvent* dogadjaj) {

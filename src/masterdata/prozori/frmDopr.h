@@ -35,10 +35,11 @@ class frmDopr : public QDialog {
   void Prikaz();
   /// Reads the rows into the grid; failures leave it empty.
   bool ucitaj();
-  /// Reads the rows again, on the row and cell the grid stood on, when
-  /// nothing typed waits to be written (no open cell, no begun row, no
-  /// unsaved value): the window stays open beside the main window, whose
-  /// recapitulation writes the groups' amounts into these rows.
+  /// Reads the rows again, on the row and cell the grid stood on, when the
+  /// stored rows are no longer those shown and nothing typed waits to be
+  /// written (no typed cell, no begun row, no unsaved value): the window
+  /// stays open beside the main window, whose recapitulation writes the
+  /// groups' amounts into these rows.
   void osveziAkoNistaNeCeka();
 
   void cmdNovi_Click();
@@ -59,6 +60,9 @@ class frmDopr : public QDialog {
 
  private:
   void trazi(const QString& tekst);
+  /// Whether the rows stored now are those the grid shows (true when they
+  /// cannot be read).
+  bool kaoUBazi();
   /// The folder the files go to and come from, asked through the window's
   /// answers; nullopt when cancelled.
   std::optional<QString> izaberiFolder();
