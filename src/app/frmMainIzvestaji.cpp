@@ -157,8 +157,7 @@ void frmMain::PrikaziVirmane() {
     return;
   }
   if (ishod.kraj == IshodKomandeVirmana::Kraj::Neuspeh) {
-    // Told once: by the step that failed, or here from the connection.
-    if (!ishod.receno) m_pitanja.prijavi(greskaBaze(QStringLiteral("FormirajVirmane"), *k));
+    m_pitanja.prijavi(greskaBaze(QStringLiteral("FormirajVirmane"), *k));
     return;
   }
   if (!ishod.upozorenje.isEmpty())

@@ -51,10 +51,7 @@ IshodKomandeVirmana VirmaniObracuna::napravi(const TekuciObracun& obracun, const
   ishod.kraj = IshodKomandeVirmana::Kraj::Neuspeh;
   // The rows the orders are made of are those of the run's recapitulation:
   // it is made first, and what they would lack is read from them.
-  if (m_rekapitulacija != nullptr && !m_rekapitulacija->rekapituliraj(m_k, obracun).uspeh) {
-    ishod.receno = true;
-    return ishod;
-  }
+  if (m_rekapitulacija != nullptr && !m_rekapitulacija->rekapituliraj(m_k, obracun).uspeh) return ishod;
   // The run's lines are read once, for the checks and for the orders.
   LinijeZaVirmane linije;
   if (!ProcitajLinijeZaVirmane(m_k, obracun.gTekuciBroj, linije)) return ishod;

@@ -39,9 +39,6 @@ struct IshodKomandeVirmana {
     Prekinut,     ///< stopped by the user while the orders were made: the orders there were stay
   };
   Kraj kraj = Kraj::BezVirmana;
-  /// A failure the step that failed has told the user already (the
-  /// recapitulation tells its own): the command tells nothing more of it.
-  bool receno = false;
   /// What the user reads after the orders: employees who got no order, and
   /// orders without a valid payee account that were not named before.
   QString upozorenje;

@@ -36,13 +36,12 @@ class Rekapitulacija : public RekapitulacijaKomande {
     koraci << QStringLiteral("rekapitulacija");
     brojevi << obracun.gTekuciBroj;
     RezultatRekapitulacije r;
-    r.uspeh = !pada;
+    r.uspeh = true;
     return r;
   }
   QList<int> brojevi;
   QStringList koraci;
   bool odustaje = false;
-  bool pada = false;  ///< fails, as a recapitulation does after telling why
 };
 
 class VirmaniObracunaTest : public VirmaniNaBazi {
@@ -202,23 +201,6 @@ TEST_P(VirmaniObracunaTest, NoOrCancelAtTheQuestionsKeepsTheOrdersThereAre) {
   EXPECT_EQ(napravi(skripta, &rekapitulacija).kraj, IshodKomandeVirmana::Kraj::BezVirmana);
   EXPECT_EQ(rekapitulacija.koraci, QStringList{QStringLiteral("pitanje")});
   EXPECT_EQ(virmani(QStringLiteral("naz1")), QStringList{QStringLiteral("staro")});
-}
-
-// A recapitulation that fails has told the user why (a damaged file, the
-// server gone): the orders say they failed without a second report, and the
-// orders there are stay. Any other failure is left for the command to tell.
-TEST_P(VirmaniObracunaTest, AFailedRecapitulationIsToldOnceByItselfAndKeepsTheOrdersThereAre) {
-  doprinosi({{{"003", "101", "150", kRacun, "112"}}});
-  izvrsi(QStringLiteral("INSERT INTO Virman (ok, Iznos, naz1) VALUES (?, 10, 'staro')"), {true});
-  test::SkriptaPitanja skripta({vbYes, vbYes});
-  Rekapitulacija rekapitulacija;
-  rekapitulacija.pada = true;
-  const IshodKomandeVirmana ishod = napravi(skripta, &rekapitulacija);
-  EXPECT_EQ(ishod.kraj, IshodKomandeVirmana::Kraj::Neuspeh);
-  EXPECT_TRUE(ishod.receno);
-  EXPECT_EQ(virmani(QStringLiteral("naz1")), QStringList{QStringLiteral("staro")});
-  rekapitulacija.pada = false;
-  EXPECT_FALSE(napravi(skripta, &rekapitulacija).receno);
 }
 
 ORSEK_ON_EVERY_DATABASE(VirmaniObracunaTest);
