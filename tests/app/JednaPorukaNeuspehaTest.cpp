@@ -26,6 +26,33 @@ struct KomandaProzora {
 class JednaPorukaNaOstecenojBazi : public KomandeProzora {
  public:
   void komandaMenija(const char* natpis) { komanda(natpis); }
+
+ protected:
+  /// A company of its own in file `fajl` (a damaged file stays damaged):
+  /// three employees and a run of May 2024, on an open connection.
+  void firmaUFajlu(const QString& fajl) {
+    m_prozor.reset();
+    gKonekcija.reset();
+    m_connection = std::make_unique<Connection>(veza(fajl));
+    ASSERT_TRUE(m_connection->open(OpenMode::CreateIfMissing));
+    ASSERT_TRUE(NapraviPraznuBazu(*m_connection, BezPitanja())) << m_connection->lastErrorText().toStdString();
+    m_sledeci = 1;
+    radnici(3);
+    obracun(zaglavlje(1, "2024", "05"));
+    m_connectionString = veza(fajl);
+  }
+
+  /// Damages table `tabela` of `fajl` while nobody has it open (no page of
+  /// it is held in memory), and opens it again.
+  void ostetiZatvorenu(const QString& fajl, const char* tabela) {
+    m_connection->close();
+    ASSERT_TRUE(ostetiTabelu(fajl, QString::fromLatin1(tabela)));
+    m_connection = std::make_unique<Connection>(veza(fajl));
+    ASSERT_TRUE(m_connection->open());
+  }
+
+ private:
+  static QString veza(const QString& fajl) { return QStringLiteral("Provider=SQLite;Data Source=") + fajl; }
 };
 
 const std::vector<KomandaProzora>& komandeNaOstecenoj() {
@@ -67,26 +94,10 @@ TEST_P(JednaPorukaNaOstecenojBazi, EachCommandTellsTheDamagedFileOnceInItsSenten
   for (const KomandaProzora& komanda : komandeNaOstecenoj()) {
     for (const Ostecenje& o : ostecenja) {
       SCOPED_TRACE(std::string(komanda.opis) + ", damaged " + o.tabela);
-      m_prozor.reset();
-      gKonekcija.reset();
       QTemporaryDir folder;
       const QString fajl = folder.filePath(QStringLiteral("firma.db"));
-      const QString veza = QStringLiteral("Provider=SQLite;Data Source=") + fajl;
-      // A company of its own for each case: a damaged file stays damaged.
-      m_connection = std::make_unique<Connection>(veza);
-      ASSERT_TRUE(m_connection->open(OpenMode::CreateIfMissing));
-      ASSERT_TRUE(NapraviPraznuBazu(*m_connection, BezPitanja())) << m_connection->lastErrorText().toStdString();
-      m_sledeci = 1;
-      radnici(3);
-      obracun(zaglavlje(1, "2024", "05"));
-      if (!o.provera) {
-        // Damaged while nobody had it open: no page of it is held in memory.
-        m_connection->close();
-        ASSERT_TRUE(ostetiTabelu(fajl, QString::fromLatin1(o.tabela)));
-        m_connection = std::make_unique<Connection>(veza);
-        ASSERT_TRUE(m_connection->open());
-      }
-      m_connectionString = veza;
+      ASSERT_NO_FATAL_FAILURE(firmaUFajlu(fajl));
+      if (!o.provera) ASSERT_NO_FATAL_FAILURE(ostetiZatvorenu(fajl, o.tabela));
       frmMain& f = prikaziProzorNaBazi();
       ASSERT_EQ(f.broj(), 1);
       if (o.provera) {
@@ -121,22 +132,10 @@ TEST_P(JednaPorukaNaOstecenojBazi, EachCommandTellsTheDamagedFileOnceInItsSenten
 TEST_P(JednaPorukaNaOstecenojBazi, TheOpeningTellsTheDamagedFileAtMostOnce) {
   for (const char* tabela : {"Radnik", "Obracun0", "Obracun", "Doprinosi", "Rekap", "Virman", "IOPPD", "UZ"}) {
     SCOPED_TRACE(tabela);
-    m_prozor.reset();
-    gKonekcija.reset();
     QTemporaryDir folder;
     const QString fajl = folder.filePath(QStringLiteral("firma.db"));
-    const QString veza = QStringLiteral("Provider=SQLite;Data Source=") + fajl;
-    m_connection = std::make_unique<Connection>(veza);
-    ASSERT_TRUE(m_connection->open(OpenMode::CreateIfMissing));
-    ASSERT_TRUE(NapraviPraznuBazu(*m_connection, BezPitanja())) << m_connection->lastErrorText().toStdString();
-    m_sledeci = 1;
-    radnici(3);
-    obracun(zaglavlje(1, "2024", "05"));
-    m_connection->close();
-    ASSERT_TRUE(ostetiTabelu(fajl, QString::fromLatin1(tabela)));
-    m_connection = std::make_unique<Connection>(veza);
-    ASSERT_TRUE(m_connection->open());
-    m_connectionString = veza;
+    ASSERT_NO_FATAL_FAILURE(firmaUFajlu(fajl));
+    ASSERT_NO_FATAL_FAILURE(ostetiZatvorenu(fajl, tabela));
 
     m_pitanja.obrisi();
     clearRecordedMessages();
