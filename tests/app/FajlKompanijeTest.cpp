@@ -520,22 +520,31 @@ TEST(FajlKompanije, AReadOfADamagedPageIsToldAsADamagedFile) {
   }
 }
 
-// The busy bar of the windows as the guard's wait shows it: what it said.
+// The bar of the windows as the guard's wait shows it: what it said, and
+// the steps it was told; `naJavi` runs at every step (a test lets the held
+// read go on there).
 class ZnakZauzetosti {
  public:
   ZnakZauzetosti() : m_pre(gProzoriTemelja()) {
     struct Traka : Napredak {
-      void javi(int, int, const QString&) override {}
+      explicit Traka(ZnakZauzetosti& z) : znak(z) {}
+      void javi(int uradjeno, int ukupno, const QString&) override {
+        znak.koraci.emplace_back(uradjeno, ukupno);
+        if (znak.naJavi) znak.naJavi();
+      }
+      ZnakZauzetosti& znak;
     };
-    gProzoriTemelja().cekanje = [this](const QString& opis) -> std::unique_ptr<Napredak> {
+    gProzoriTemelja().napredakSaPrekidom = [this](const QString& opis) -> std::unique_ptr<Napredak> {
       opisi << opis;
-      return std::make_unique<Traka>();
+      return std::make_unique<Traka>(*this);
     };
   }
   ~ZnakZauzetosti() { gProzoriTemelja() = m_pre; }
   ZnakZauzetosti(const ZnakZauzetosti&) = delete;
   ZnakZauzetosti& operator=(const ZnakZauzetosti&) = delete;
   QStringList opisi;
+  std::vector<std::pair<int, int>> koraci;
+  std::function<void()> naJavi;
 
  private:
   ProzoriTemelja m_pre;
@@ -582,6 +591,47 @@ TEST(FajlKompanije, APlainStatementsWriteWaitsForThePageCheckWithTheBusyBar) {
     }
     gKonekcija.reset();
   }
+}
+
+// The read of the pages gives way to the user's work between its pieces
+// while nobody waits for its verdict, and not once while a write waits: the
+// first write after the opening waits for the read's own work only. The
+// program is taken as busy all along, as a window reading all the time
+// would keep it; the read is held after its first piece until the write
+// waits, and the bar tells the pages read of pages in all meanwhile.
+TEST(FajlKompanije, TheCheckPausesForTheUsersWorkButNeverWhileAWriteWaits) {
+  ProzoriPokretanja prozori;
+  prozori.splash = false;
+  test::SkriptaPokretanja skripta;
+  prozori.pitanja = &skripta;
+  Kucica kuca;
+  const QString baza = QDir(kuca.podaci()).filePath(QStringLiteral("firma.db"));
+  ASSERT_EQ(str(napraviKompaniju(baza)), "");
+  kuca.zapamti(baza);
+  ZadrzavanjeProvere zadrzana(ZadrzavanjeProvere::Mesto::PosleDelaStrana);
+  zadrzana.smatrajProgramZauzetim();
+  ZnakZauzetosti znak;
+  ASSERT_TRUE(OtvoriBazuPokretanja(prozori));
+  zadrzana.sacekajZadrzanu();
+  EXPECT_EQ(zadrzana.pauze().pauza, 1) << "the first piece read while the program was busy";
+
+  ZadrzavanjeProvere::Pauze pre;
+  znak.naJavi = [&] {
+    if (znak.koraci.size() == 1) {
+      pre = zadrzana.pauze();
+      zadrzana.pusti();
+    }
+  };
+  EXPECT_TRUE(gKonekcija->execute(QStringLiteral("UPDATE Firma SET Telefon = '020 444'")))
+      << str(gKonekcija->lastErrorText());
+  const ZadrzavanjeProvere::Pauze posle = zadrzana.pauze();
+  ASSERT_FALSE(znak.koraci.empty());
+  EXPECT_GT(znak.koraci.front().first, 0) << "the first piece read";
+  EXPECT_LT(znak.koraci.front().first, znak.koraci.front().second) << "of the file's pages";
+  EXPECT_GT(posle.granicaDokUpisCeka, 0) << "pieces read while the write waited";
+  EXPECT_EQ(posle.pauzaDokUpisCeka, 0);
+  EXPECT_EQ(posle.pauza, pre.pauza) << "no pause once the write waited";
+  gKonekcija.reset();
 }
 
 // ---------------------------------------------------------------------------
