@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QStringList>
@@ -253,7 +254,7 @@ class CekanjeUpisa {
 using Sat = std::chrono::steady_clock;
 
 // How many pages make a piece, between whose ends the read may give way.
-constexpr int kStranaUDelu = 64;
+constexpr int kStranaUDelu = 16;
 // The longest pause between two pieces.
 constexpr std::chrono::milliseconds kNajduzaPauza{20};
 
@@ -304,33 +305,124 @@ class Ustupanje {
   std::chrono::nanoseconds m_ostaliOd{0};
 };
 
-// One read of the pages by one connection, as SQLite's progress handler sees it.
+// One read of the pages, on the read's thread.
 struct CitanjeStrana {
-  sqlite3* db = nullptr;
   TokProvere& tok;
   Ustupanje ustupanje{tok};
   bool prvi = true;
-  qint64 krajDela = -1;  // the pages read at the end of the last piece; -1 before the first
+  qint64 procitano = 0;
+
+  /// A page came from the file: told to the writes that wait, and at the
+  /// end of a piece the read may give way.
+  void strana() {
+    tok.procitano(++procitano);
+    if (procitano % kStranaUDelu != 0) return;
+    ustupanje.krajDela();
+    if (procitano == kStranaUDelu) Zadrzavanje::jedno().drzi(Zadrzavanje::PosleDelaStrana);
+  }
 };
 
-// Asked by SQLite every few hundred steps of the read. The pages read are
-// the connection's cache misses: each page comes from the file once into a
-// cache that keeps the pages above the one being read.
+// The read of the pages under way on this thread, told of every page that
+// comes from the file.
+thread_local CitanjeStrana* t_citanje = nullptr;
+
+// The file system as SQLite sees it, for the read of the pages only: the
+// system's own, with every read of the main file counted as a page read.
+// SQLite checks a whole b-tree in one step of its program, so its progress
+// handler is not asked while the pages are read; the reads themselves are.
+struct FajlProvere {
+  sqlite3_file osnova;
+  sqlite3_file* pravi;  // the system's file, in the same allocation after this one
+  bool glavni;          // the database itself, not its journal
+};
+
+sqlite3_file* pravi(sqlite3_file* f) {
+  return reinterpret_cast<FajlProvere*>(f)->pravi;
+}
+
+const sqlite3_io_methods kMetodeProvere = {
+    3,
+    [](sqlite3_file* f) {
+      const int kod = pravi(f)->pMethods != nullptr ? pravi(f)->pMethods->xClose(pravi(f)) : SQLITE_OK;
+      f->pMethods = nullptr;
+      return kod;
+    },
+    [](sqlite3_file* f, void* bafer, int koliko, sqlite3_int64 od) {
+      const int kod = pravi(f)->pMethods->xRead(pravi(f), bafer, koliko, od);
+      // A page, not the header's first bytes read on their own.
+      if (kod == SQLITE_OK && koliko >= 512 && reinterpret_cast<FajlProvere*>(f)->glavni && t_citanje != nullptr)
+        t_citanje->strana();
+      return kod;
+    },
+    [](sqlite3_file* f, const void* bafer, int koliko, sqlite3_int64 od) {
+      return pravi(f)->pMethods->xWrite(pravi(f), bafer, koliko, od);
+    },
+    [](sqlite3_file* f, sqlite3_int64 velicina) { return pravi(f)->pMethods->xTruncate(pravi(f), velicina); },
+    [](sqlite3_file* f, int zastavice) { return pravi(f)->pMethods->xSync(pravi(f), zastavice); },
+    [](sqlite3_file* f, sqlite3_int64* velicina) { return pravi(f)->pMethods->xFileSize(pravi(f), velicina); },
+    [](sqlite3_file* f, int vrsta) { return pravi(f)->pMethods->xLock(pravi(f), vrsta); },
+    [](sqlite3_file* f, int vrsta) { return pravi(f)->pMethods->xUnlock(pravi(f), vrsta); },
+    [](sqlite3_file* f, int* ima) { return pravi(f)->pMethods->xCheckReservedLock(pravi(f), ima); },
+    [](sqlite3_file* f, int op, void* arg) { return pravi(f)->pMethods->xFileControl(pravi(f), op, arg); },
+    [](sqlite3_file* f) { return pravi(f)->pMethods->xSectorSize(pravi(f)); },
+    [](sqlite3_file* f) { return pravi(f)->pMethods->xDeviceCharacteristics(pravi(f)); },
+    [](sqlite3_file* f, int strana, int velicina, int prosiri, void volatile** mapa) {
+      return pravi(f)->pMethods->xShmMap(pravi(f), strana, velicina, prosiri, mapa);
+    },
+    [](sqlite3_file* f, int od, int koliko, int zastavice) {
+      return pravi(f)->pMethods->xShmLock(pravi(f), od, koliko, zastavice);
+    },
+    [](sqlite3_file* f) { pravi(f)->pMethods->xShmBarrier(pravi(f)); },
+    [](sqlite3_file* f, int obrisi) { return pravi(f)->pMethods->xShmUnmap(pravi(f), obrisi); },
+    [](sqlite3_file* f, sqlite3_int64 od, int koliko, void** mapa) {
+      return pravi(f)->pMethods->xFetch(pravi(f), od, koliko, mapa);
+    },
+    [](sqlite3_file* f, sqlite3_int64 od, void* mapa) { return pravi(f)->pMethods->xUnfetch(pravi(f), od, mapa); },
+};
+
+// The name of the file system of the read of the pages, registered once.
+const char* sistemProvere() {
+  static const char* ime = [] {
+    static sqlite3_vfs vfs = *sqlite3_vfs_find(nullptr);
+    vfs.pAppData = sqlite3_vfs_find(nullptr);
+    vfs.zName = "orsek-provera-strana";
+    vfs.szOsFile = static_cast<int>(sizeof(FajlProvere)) + static_cast<sqlite3_vfs*>(vfs.pAppData)->szOsFile;
+    vfs.pNext = nullptr;
+    vfs.xOpen = [](sqlite3_vfs* v, const char* ime, sqlite3_file* f, int zastavice, int* izlaz) {
+      auto* fajl = reinterpret_cast<FajlProvere*>(f);
+      fajl->osnova.pMethods = nullptr;
+      fajl->pravi = reinterpret_cast<sqlite3_file*>(fajl + 1);
+      fajl->glavni = (zastavice & SQLITE_OPEN_MAIN_DB) != 0;
+      auto* sistem = static_cast<sqlite3_vfs*>(v->pAppData);
+      const int kod = sistem->xOpen(sistem, ime, fajl->pravi, zastavice, izlaz);
+      if (fajl->pravi->pMethods != nullptr) fajl->osnova.pMethods = &kMetodeProvere;
+      return kod;
+    };
+    // The rest is the system's own, asked with its own description.
+    vfs.xDelete = [](sqlite3_vfs* v, const char* ime, int sync) {
+      auto* sistem = static_cast<sqlite3_vfs*>(v->pAppData);
+      return sistem->xDelete(sistem, ime, sync);
+    };
+    vfs.xAccess = [](sqlite3_vfs* v, const char* ime, int pitanje, int* odgovor) {
+      auto* sistem = static_cast<sqlite3_vfs*>(v->pAppData);
+      return sistem->xAccess(sistem, ime, pitanje, odgovor);
+    };
+    vfs.xFullPathname = [](sqlite3_vfs* v, const char* ime, int duzina, char* puno) {
+      auto* sistem = static_cast<sqlite3_vfs*>(v->pAppData);
+      return sistem->xFullPathname(sistem, ime, duzina, puno);
+    };
+    sqlite3_vfs_register(&vfs, 0);
+    return vfs.zName;
+  }();
+  return ime;
+}
+
+// Asked by SQLite every few hundred steps of its program: the read's first step.
 int korakCitanja(void* citanje) {
   auto* c = static_cast<CitanjeStrana*>(citanje);
   if (c->prvi) {
     c->prvi = false;
     Zadrzavanje::jedno().drzi(Zadrzavanje::PrviKorak);
-  }
-  int procitano = 0;
-  int najvise = 0;
-  sqlite3_db_status(c->db, SQLITE_DBSTATUS_CACHE_MISS, &procitano, &najvise, 0);
-  c->tok.procitano(procitano);
-  if (c->krajDela < 0 || procitano - c->krajDela >= kStranaUDelu) {
-    const bool prviDeo = c->krajDela < 0;
-    c->krajDela = procitano;
-    c->ustupanje.krajDela();
-    if (prviDeo) Zadrzavanje::jedno().drzi(Zadrzavanje::PosleDelaStrana);
   }
   return 0;
 }
@@ -350,9 +442,11 @@ qint64 brojStrana(sqlite3* db) {
 NalazStrana quickCheck(const QByteArray& ime, int zastavice, TokProvere& tok) {
   NalazStrana nalaz;
   sqlite3* db = nullptr;
-  int kod = sqlite3_open_v2(ime.constData(), &db, zastavice, nullptr);
+  CitanjeStrana citanje{tok};
+  t_citanje = &citanje;
+  const auto kraj = qScopeGuard([] { t_citanje = nullptr; });
+  int kod = sqlite3_open_v2(ime.constData(), &db, zastavice, sistemProvere());
   sqlite3_stmt* upit = nullptr;
-  CitanjeStrana citanje{db, tok};
   if (kod == SQLITE_OK) {
     sqlite3_busy_timeout(db, kCekanjeNaZakljucavanjeMs);
     tok.pocni(brojStrana(db));
