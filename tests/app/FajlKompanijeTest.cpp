@@ -522,7 +522,7 @@ TEST(FajlKompanije, AReadOfADamagedPageIsToldAsADamagedFile) {
 
 // The bar of the windows as the guard's wait shows it: what it said, and
 // the steps it was told; `naJavi` runs at every step (a test lets the held
-// read go on there).
+// read go on there), and its Stop is pressed while `prekid` is set.
 class ZnakZauzetosti {
  public:
   ZnakZauzetosti() : m_pre(gProzoriTemelja()) {
@@ -532,6 +532,7 @@ class ZnakZauzetosti {
         znak.koraci.emplace_back(uradjeno, ukupno);
         if (znak.naJavi) znak.naJavi();
       }
+      bool trazenPrekid() override { return znak.prekid; }
       ZnakZauzetosti& znak;
     };
     gProzoriTemelja().napredakSaPrekidom = [this](const QString& opis) -> std::unique_ptr<Napredak> {
@@ -545,6 +546,7 @@ class ZnakZauzetosti {
   QStringList opisi;
   std::vector<std::pair<int, int>> koraci;
   std::function<void()> naJavi;
+  bool prekid = false;
 
  private:
   ProzoriTemelja m_pre;
@@ -589,6 +591,61 @@ TEST(FajlKompanije, APlainStatementsWriteWaitsForThePageCheckWithTheBusyBar) {
       EXPECT_TRUE(o.contains(QLatin1String("proverava ispravnost baze"))) << str(o);
       EXPECT_FALSE(o.contains(QLatin1String("drugi računar"))) << str(o);
     }
+    gKonekcija.reset();
+  }
+}
+
+// Stop on the bar of a write that waits for the check of the pages ends the
+// wait on every path a write takes: nothing is written, the user reads a
+// stopped command's sentence (not logged as a failure), and the check goes
+// on; the same write made again once the check is over goes in.
+TEST(FajlKompanije, StopOnTheWaitForThePageCheckWritesNothingOnEveryPath) {
+  ProzoriPokretanja prozori;
+  prozori.splash = false;
+  test::SkriptaPokretanja skripta;
+  prozori.pitanja = &skripta;
+  const std::vector<std::pair<const char*, std::function<bool(Connection&)>>> upisi = {
+      {"a statement on its own",
+       [](Connection& k) { return k.execute(QStringLiteral("UPDATE Firma SET Telefon = '020 555'")); }},
+      {"a prepared statement in a transaction that locks at its first write",
+       [](Connection& k) {
+         Transaction t(k);
+         Statement upis(k, QStringLiteral("UPDATE Radnik SET Prezime = ? WHERE Radnik = (SELECT MIN(Radnik) FROM "
+                                          "Radnik)"));
+         return upis.execute({QStringLiteral("Izmenjeni")}) && t.commit();
+       }},
+      {"a line edit (the write lock taken at the begin)",
+       [](Connection& k) {
+         IzmenaObracuna izmena(k, 1);
+         return izmena.transakcija().isActive() &&
+                k.execute(QStringLiteral("UPDATE Obracun SET GodisnjiSati = 8 WHERE Broj = 1")) &&
+                izmena.transakcija().commit();
+       }},
+  };
+  for (const auto& [opis, upisi] : upisi) {
+    SCOPED_TRACE(opis);
+    Kucica kuca;
+    const QString baza = QDir(kuca.podaci()).filePath(QStringLiteral("firma.db"));
+    ASSERT_EQ(str(napraviKompaniju(baza)), "");
+    kuca.zapamti(baza);
+    ZadrzavanjeProvere zadrzana(ZadrzavanjeProvere::Mesto::PosleDelaStrana);
+    ZnakZauzetosti znak;
+    znak.prekid = true;
+    ASSERT_TRUE(OtvoriBazuPokretanja(prozori));
+    zadrzana.sacekajZadrzanu();
+    const QByteArray pre = test::procitajFajl(baza);
+
+    EXPECT_FALSE(upisi(*gKonekcija));
+    EXPECT_EQ(str(gKonekcija->lastErrorText()), str(PorukaPrekinutogUpisa()));
+    EXPECT_EQ(str(PorukaGreskeKomande(*gKonekcija)), str(PorukaPrekinutogUpisa())) << "no error number";
+    EXPECT_EQ(test::procitajFajl(baza), pre) << "nothing was written";
+    EXPECT_TRUE(ProveraStranaTraje(baza)) << "the check goes on";
+    EXPECT_EQ(znak.opisi.size(), 1) << str(znak.opisi.join(u'\n'));
+
+    znak.prekid = false;
+    zadrzana.pusti();
+    EXPECT_TRUE(upisi(*gKonekcija)) << str(gKonekcija->lastErrorText());
+    EXPECT_NE(test::procitajFajl(baza), pre);
     gKonekcija.reset();
   }
 }
