@@ -23,11 +23,17 @@
 // write. The rounds (ORSEK_BENCH_KRUGOVA, default 3) take turns with the
 // floor, each going first in every other round.
 //
+// The machine is loaded for the rounds' length, as an office's computer busy
+// with other programs is: ORSEK_BENCH_OPTERECENJE threads (default: one per
+// core; 0 measures an idle machine) spin at the normal priority, beside the
+// openings and the floor alike.
+//
 // Goals, as ratios of the medians to the floor: the opening at most 1 (the
 // window does not wait for the check) and the first write at most 1.5 (it
-// waits for the check, and little more). Beside them, as information, the
-// opening and the first write with the check's result known beforehand, as
-// the opening was when it read only the header and the catalogue.
+// waits for the check, and little more, on a loaded machine too). Beside
+// them, as information, the opening and the first write with the check's
+// result known beforehand, as the opening was when it read only the header
+// and the catalogue.
 #include "PodaciGenerisanja.h"
 #include "ProgramMerenja.h"
 #include "app/frmMain.h"
@@ -47,11 +53,14 @@
 #include <QScopeGuard>
 
 #include <sqlite3.h>
+#include <stdlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace orsek {
@@ -180,6 +189,35 @@ double medijana(std::vector<double> v) {
   return v.empty() ? 0 : v[v.size() / 2];
 }
 
+// Threads that keep the machine's processors busy at the normal priority
+// for as long as the object lives.
+class Opterecenje {
+ public:
+  explicit Opterecenje(int niti) {
+    for (int i = 0; i < niti; ++i)
+      m_niti.emplace_back([this] {
+        unsigned long long n = 0;
+        while (!m_kraj.load(std::memory_order_relaxed)) benchmark::DoNotOptimize(++n);
+      });
+  }
+  ~Opterecenje() {
+    m_kraj = true;
+    for (std::thread& t : m_niti) t.join();
+  }
+  Opterecenje(const Opterecenje&) = delete;
+  Opterecenje& operator=(const Opterecenje&) = delete;
+
+ private:
+  std::atomic<bool> m_kraj{false};
+  std::vector<std::thread> m_niti;
+};
+
+/// The machine's load average of the last minute, as the system tells it.
+double opterecenjeMasine() {
+  double prosek[1] = {0};
+  return ::getloadavg(prosek, 1) == 1 ? prosek[0] : -1;
+}
+
 constexpr double kCiljOtvaranja = 1.0;
 constexpr double kCiljUpisa = 1.5;
 
@@ -276,10 +314,12 @@ void BM_OtvaranjeIPrviUpis(benchmark::State& state, QString program, QString faj
 
 /// The summary: one line per step as the other benchmarks print theirs
 /// (engine, step, program, floor, ratio, result), the information after it.
-bool ispisi(const QString& fajl, int radnika) {
+bool ispisi(const QString& fajl, int radnika, int niti, double opterecenje) {
   const Rezultati& r = rezultati();
   std::printf("\n%s: %d employees, %.0f MB\n", qPrintable(fajl), radnika,
               bench::megabajtaIzBajtova(static_cast<double>(QFileInfo(fajl).size())));
+  std::printf("the machine loaded with %d busy threads at the normal priority; load average at the end %.1f\n", niti,
+              opterecenje);
   if (r.provera.empty()) {
     std::printf("%-11s %-34s skipped: %s\n", "SQLite", "opening", qPrintable(r.greska));
     return false;
@@ -324,11 +364,19 @@ int merenja(int& argc, char** argv) {
     }
   }
   const int radnika = bench::CeoIzOkruzenja("ORSEK_BENCH_RADNIKA", kPodrazumevanoRadnika);
+  const int niti = qEnvironmentVariableIsSet("ORSEK_BENCH_OPTERECENJE")
+                       ? std::max(0, qEnvironmentVariableIntValue("ORSEK_BENCH_OPTERECENJE"))
+                       : static_cast<int>(std::thread::hardware_concurrency());
   bench::RegistrujMerenje("BM_OtvaranjeIPrviUpis/SQLite/" + std::to_string(radnika),
                           bench::CeoIzOkruzenja("ORSEK_BENCH_KRUGOVA", 3), BM_OtvaranjeIPrviUpis,
                           QString::fromLocal8Bit(argv[0]), fajl);
-  if (!bench::PokreniMerenja(argc, argv)) return 2;
-  return ispisi(fajl, radnika) ? 0 : 1;
+  double opterecenje = 0;
+  {
+    const Opterecenje masina(niti);
+    if (!bench::PokreniMerenja(argc, argv)) return 2;
+    opterecenje = opterecenjeMasine();
+  }
+  return ispisi(fajl, radnika, niti, opterecenje) ? 0 : 1;
 }
 
 }  // namespace

@@ -75,7 +75,9 @@
 #                    to 1,000 MB of closed months) through plain sqlite3,
 #                    against the opening as start-up opens it and against the
 #                    first write after it, which waits for the file's pages
-#                    to be checked; each opening a process of its own
+#                    to be checked; each opening a process of its own, on
+#                    a machine the benchmark loads itself (one busy thread
+#                    per core at the normal priority, ORSEK_BENCH_OPTERECENJE)
 #   start-up         a plain QTableView told the run's count of lines over
 #                    the grid's fields of one screen read through sqlite3 or
 #                    libpq, each value kept as it came and turned into text

@@ -352,14 +352,19 @@ bool Connection::run(QSqlQuery& query, const QString& sql, const QVariantList& p
   for (int attempt = 0;; ++attempt) {
     clearErrors();
     if (!writeKeptRows() || !restoreIfLost()) return false;
-    bool ok = PripremiPosleProvere(fajlStraze(), [&] {
+    const IshodPripreme ishod = PripremiPosleProvere(fajlStraze(), [&] {
       query = newQuery();
       if (params.isEmpty()) return query.exec(sql);
       if (!query.prepare(sql)) return false;
       bindAll(query, params);
       return query.exec();
     });
-    if (ok) return true;
+    if (ishod == IshodPripreme::Pripremljena) return true;
+    if (ishod == IshodPripreme::Prekinuta) {
+      // The user stopped the wait for the check of the file: nothing ran.
+      recordFailure(kProviderFailure, PorukaPrekinutogUpisa());
+      return false;
+    }
     recordError(query.lastError());
     // A cut session has run nothing: the statement goes again, once, on a new one.
     if (attempt > 0 || !reopenedAfterLoss()) return false;
@@ -643,9 +648,13 @@ bool Connection::beginTransactionLevel(bool writeLockAtBegin) {
   if (m_transactionDepth == 0 && writeLockAtBegin && m_kind == DbKind::Embedded) {
     // The write lock is taken only for a file that may be written: the
     // pages' read decides it before, not under, the lock.
-    if (!UpisDozvoljen(ConnectionString(m_connectionString).dataSource())) {
+    const OdlukaUpisa odluka = UpisDozvoljen(ConnectionString(m_connectionString).dataSource());
+    if (odluka != OdlukaUpisa::Dozvoljen) {
       clearErrors();
-      recordDamagedFile();
+      if (odluka == OdlukaUpisa::Prekinut)
+        recordFailure(kProviderFailure, PorukaPrekinutogUpisa());
+      else
+        recordDamagedFile();
       return false;
     }
     // The server takes its locks row by row; SQLite locks the whole file.

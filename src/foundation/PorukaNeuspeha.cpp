@@ -3,6 +3,7 @@
 #include "foundation/Connection.h"
 #include "foundation/ErrorReport.h"
 #include "foundation/NeuspehVeze.h"
+#include "foundation/StrazaUpisa.h"
 
 #include <QStringList>
 
@@ -17,6 +18,8 @@ QString PorukaSpoljnogNeuspeha(const Connection& k) {
     if (tekst == QString::fromUtf8(prekid)) return tekst;
   if (k.lastErrorIsConnectionLost()) return QString::fromUtf8(kVezaPrekinuta);
   if (k.lastErrorIsChangedElsewhere() || k.lastErrorIsDamagedFile()) return tekst;
+  // A write whose wait for the check of the file the user stopped.
+  if (tekst == PorukaPrekinutogUpisa()) return tekst;
   if (tekst == QString::fromUtf8(kIzmenjenoDrugde)) return tekst;
   if (k.lastErrorIsLockConflict() || tekst == QString::fromUtf8(kPodaciZauzeti))
     return QString::fromUtf8(kPodaciZauzeti);
@@ -29,7 +32,8 @@ QString PorukaSpoljnogNeuspeha(const Connection& k) {
 QString PorukaGreskeKomande(const Connection& k) {
   const QString spoljni = PorukaSpoljnogNeuspeha(k);
   if (spoljni.isEmpty()) return QStringLiteral("Greska br. %1\n%2").arg(k.lastErrorNumber()).arg(k.lastErrorText());
-  UpisGreskeULog(spoljni + QStringLiteral(" (") + TekstDrajvera(k) + u')');
+  // A write the user stopped is no failure: it goes to no log.
+  if (spoljni != PorukaPrekinutogUpisa()) UpisGreskeULog(spoljni + QStringLiteral(" (") + TekstDrajvera(k) + u')');
   return spoljni;
 }
 

@@ -43,8 +43,10 @@ inline constexpr const char* kIstoUpisanoDrugde =
 /// lies outside the program (kIstoUpisanoDrugde, kPodaciZauzeti,
 /// kIzmenjenoDrugde or the text Connection::recordElsewhere was given,
 /// kVezaPrekinuta, kLozinkaNeVazi, kDiskPun, kBazaSamoZaCitanje, a write
-/// refused on a damaged file, a server that could not be reached when the
-/// connection was opened: PorukaNeuspehaVeze); empty for any other failure.
+/// refused on a damaged file, a write whose wait for the check of the file
+/// the user stopped (PorukaPrekinutogUpisa, which goes to no log), a server
+/// that could not be reached when the connection was opened:
+/// PorukaNeuspehaVeze); empty for any other failure.
 QString PorukaSpoljnogNeuspeha(const Connection& konekcija);
 
 /// What a command tells the user of the last failure of `konekcija`: the

@@ -67,7 +67,7 @@ bool Statement::execute(const QVariantList& values) {
   if (!m_prepared) {
     // A session the server cut is opened again before the first use.
     if (!m_connection.restoreIfLost()) return false;
-    const bool pripremljen = PripremiPosleProvere(m_connection.fajlStraze(), [this] {
+    const IshodPripreme ishod = PripremiPosleProvere(m_connection.fajlStraze(), [this] {
       m_query = m_connection.newQuery();
       // Rows are only ever stepped through once; on SQLite that spares the
       // driver a cached copy of every row read. The server's driver would read
@@ -76,7 +76,11 @@ bool Statement::execute(const QVariantList& values) {
       return m_query.prepare(m_sql);
     });
     m_changesColumns = mayChangeColumns(m_sql);
-    if (!pripremljen) {
+    if (ishod == IshodPripreme::Prekinuta) {
+      m_connection.recordFailure(kProviderFailure, PorukaPrekinutogUpisa());
+      return false;
+    }
+    if (ishod == IshodPripreme::Neuspela) {
       m_connection.recordError(m_query.lastError());
       return false;
     }

@@ -2,6 +2,7 @@
 
 #include "foundation/Connection.h"
 #include "foundation/Napredak.h"
+#include "foundation/PrekidRada.h"
 #include "foundation/ProzoriTemelja.h"
 #include "foundation/RezervnaKopija.h"
 #include "foundation/SqliteVeza.h"
@@ -10,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QStringList>
@@ -17,10 +19,13 @@
 #include <QUrl>
 #include <QVariant>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <climits>
 #include <condition_variable>
 #include <cstring>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -30,7 +35,6 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <sqlite3.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -99,6 +103,7 @@ class Zadrzavanje {
     PrviKorak = 1,                     ///< the first step of a read of the pages
     PreCitanjaBezZakljucavanja = 2,    ///< the change count taken, the pages not yet read
     PosleCitanjaBezZakljucavanja = 4,  ///< the pages read, nothing else asked yet
+    PosleDelaStrana = 8,               ///< the first piece of pages read, its pause taken
   };
 
   static Zadrzavanje& jedno() {
@@ -108,11 +113,15 @@ class Zadrzavanje {
   void ukljuci(bool ukljuceno, Mesto mesto = Mesto::PrviKorak) {
     {
       std::lock_guard<std::mutex> l(m_mutex);
-      m_tacke = !ukljuceno                  ? 0u
-                : mesto == Mesto::PrviKorak ? unsigned{PrviKorak}
-                                            : unsigned{PreCitanjaBezZakljucavanja | PosleCitanjaBezZakljucavanja};
+      m_tacke = !ukljuceno                        ? 0u
+                : mesto == Mesto::PrviKorak       ? unsigned{PrviKorak}
+                : mesto == Mesto::PosleDelaStrana ? unsigned{PosleDelaStrana}
+                                                  : unsigned{PreCitanjaBezZakljucavanja | PosleCitanjaBezZakljucavanja};
+      m_uporna = ukljuceno && mesto == Mesto::PosleDelaStrana;
       m_zadrzana = false;
       m_pustenaUnapred = false;
+      m_pauze = {};
+      m_zauzet = false;
     }
     m_promena.notify_all();
   }
@@ -127,10 +136,12 @@ class Zadrzavanje {
     }
     m_promena.notify_all();
   }
-  /// Lets the read go on past every place (a write waits for its verdict).
+  /// Lets the read go on past every place (a write waits for its verdict),
+  /// unless the hold is one a waiting write does not end.
   void pustiSve() {
     {
       std::lock_guard<std::mutex> l(m_mutex);
+      if (m_uporna) return;
       m_tacke = 0;
       m_zadrzana = false;
     }
@@ -154,34 +165,292 @@ class Zadrzavanje {
     m_promena.wait(l, [this] { return !m_zadrzana; });
   }
 
+  void smatrajZauzetim() {
+    std::lock_guard<std::mutex> l(m_mutex);
+    m_zauzet = true;
+  }
+  /// Whether a test takes the program as busy all along.
+  bool zauzet() {
+    std::lock_guard<std::mutex> l(m_mutex);
+    return m_zauzet;
+  }
+  /// Counts an end of a piece of pages: whether a write waited, whether the read paused.
+  void zabelezi(bool upisCeka, bool pauza) {
+    std::lock_guard<std::mutex> l(m_mutex);
+    m_pauze.granicaDokUpisCeka += upisCeka ? 1 : 0;
+    m_pauze.pauza += pauza ? 1 : 0;
+    m_pauze.pauzaDokUpisCeka += upisCeka && pauza ? 1 : 0;
+  }
+  ZadrzavanjeProvere::Pauze pauze() {
+    std::lock_guard<std::mutex> l(m_mutex);
+    return m_pauze;
+  }
+
  private:
   std::mutex m_mutex;
   std::condition_variable m_promena;
   unsigned m_tacke = 0;  // the places still to hold at
   bool m_zadrzana = false;
   bool m_pustenaUnapred = false;
+  bool m_uporna = false;  // a waiting write does not let the read go
+  bool m_zauzet = false;
+  ZadrzavanjeProvere::Pauze m_pauze;
 };
 
-// Asked by SQLite every few hundred steps of the read.
-int korakCitanja(void* prvi) {
-  auto* jos = static_cast<bool*>(prvi);
-  if (*jos) {
-    *jos = false;
+// What a read of the pages and the writes that wait for it tell each other:
+// how far the read is, and whether a write waits for its verdict.
+class TokProvere {
+ public:
+  /// A read of `ukupno` pages begins.
+  void pocni(qint64 ukupno) {
+    m_procitano = 0;
+    m_ukupno = ukupno;
+  }
+  void procitano(qint64 strana) { m_procitano = std::min(strana, m_ukupno.load()); }
+  /// Pages read, of pages in all (0 of 0 before the count is known).
+  std::pair<qint64, qint64> dokle() const { return {m_procitano.load(), m_ukupno.load()}; }
+
+  /// A write begins (`da`) or ends waiting for the verdict.
+  void upisCeka(bool da) {
+    {
+      std::lock_guard<std::mutex> l(m_mutex);
+      m_cekaju += da ? 1 : -1;
+    }
+    m_budi.notify_all();
+  }
+  bool upisCeka() {
+    std::lock_guard<std::mutex> l(m_mutex);
+    return m_cekaju > 0;
+  }
+  /// Pauses the read for `koliko`, less when a write begins to wait;
+  /// false, without a pause, when a write waits already.
+  bool pauziraj(std::chrono::nanoseconds koliko) {
+    std::unique_lock<std::mutex> l(m_mutex);
+    if (m_cekaju > 0) return false;
+    m_budi.wait_for(l, koliko, [this] { return m_cekaju > 0; });
+    return true;
+  }
+
+ private:
+  std::atomic<qint64> m_procitano{0};
+  std::atomic<qint64> m_ukupno{0};
+  std::mutex m_mutex;
+  std::condition_variable m_budi;
+  int m_cekaju = 0;
+};
+
+// A write counted as waiting for the verdict for its scope.
+class CekanjeUpisa {
+ public:
+  explicit CekanjeUpisa(TokProvere& tok) : m_tok(tok) { m_tok.upisCeka(true); }
+  ~CekanjeUpisa() { m_tok.upisCeka(false); }
+  CekanjeUpisa(const CekanjeUpisa&) = delete;
+  CekanjeUpisa& operator=(const CekanjeUpisa&) = delete;
+
+ private:
+  TokProvere& m_tok;
+};
+
+using Sat = std::chrono::steady_clock;
+
+// How many pages make a piece, between whose ends the read may give way.
+constexpr int kStranaUDelu = 16;
+// The longest pause between two pieces.
+constexpr std::chrono::milliseconds kNajduzaPauza{20};
+
+std::chrono::nanoseconds procesor(clockid_t sat) {
+  timespec t{};
+  ::clock_gettime(sat, &t);
+  return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
+}
+
+// The processor time the program's other threads (the windows and the
+// user's reads among them) have taken.
+std::chrono::nanoseconds procesorOstalih() {
+  return procesor(CLOCK_PROCESS_CPUTIME_ID) - procesor(CLOCK_THREAD_CPUTIME_ID);
+}
+
+// The read's way of giving way to the user's work. The read runs at the
+// program's own priority: a thread whose priority was lowered (a nice value,
+// SCHED_IDLE) cannot be raised back by a program without privileges, so a
+// write that waits would wait for the whole read at the lowered priority,
+// however long a loaded machine makes it. Instead the read pauses between
+// pieces of pages, for as long as its piece took (half the processor at
+// most), while the program's other threads were busy for at least half of
+// the piece, and not at all while a write waits for its verdict: that
+// write's user waits for nothing else.
+class Ustupanje {
+ public:
+  explicit Ustupanje(TokProvere& tok) : m_tok(tok) { pocniDeo(); }
+
+  /// At the end of a piece of pages.
+  void krajDela() {
+    const bool upisCeka = m_tok.upisCeka();
+    const Sat::duration trajanje = Sat::now() - m_od;
+    const bool zauzet = Zadrzavanje::jedno().zauzet() || 2 * (procesorOstalih() - m_ostaliOd) >= trajanje;
+    const bool pauza =
+        !upisCeka && zauzet && m_tok.pauziraj(std::min<std::chrono::nanoseconds>(trajanje, kNajduzaPauza));
+    Zadrzavanje::jedno().zabelezi(upisCeka, pauza);
+    pocniDeo();
+  }
+
+ private:
+  void pocniDeo() {
+    m_od = Sat::now();
+    m_ostaliOd = procesorOstalih();
+  }
+
+  TokProvere& m_tok;
+  Sat::time_point m_od;
+  std::chrono::nanoseconds m_ostaliOd{0};
+};
+
+// One read of the pages, on the read's thread.
+struct CitanjeStrana {
+  TokProvere& tok;
+  Ustupanje ustupanje{tok};
+  bool prvi = true;
+  qint64 procitano = 0;
+
+  /// A page came from the file: told to the writes that wait, and at the
+  /// end of a piece the read may give way.
+  void strana() {
+    tok.procitano(++procitano);
+    if (procitano % kStranaUDelu != 0) return;
+    ustupanje.krajDela();
+    if (procitano == kStranaUDelu) Zadrzavanje::jedno().drzi(Zadrzavanje::PosleDelaStrana);
+  }
+};
+
+// The read of the pages under way on this thread, told of every page that
+// comes from the file.
+thread_local CitanjeStrana* t_citanje = nullptr;
+
+// The file system as SQLite sees it, for the read of the pages only: the
+// system's own, with every read of the main file counted as a page read.
+// SQLite checks a whole b-tree in one step of its program, so its progress
+// handler is not asked while the pages are read; the reads themselves are.
+struct FajlProvere {
+  sqlite3_file osnova;
+  sqlite3_file* pravi;  // the system's file, in the same allocation after this one
+  bool glavni;          // the database itself, not its journal
+};
+
+sqlite3_file* pravi(sqlite3_file* f) {
+  return reinterpret_cast<FajlProvere*>(f)->pravi;
+}
+
+const sqlite3_io_methods kMetodeProvere = {
+    3,
+    [](sqlite3_file* f) {
+      const int kod = pravi(f)->pMethods != nullptr ? pravi(f)->pMethods->xClose(pravi(f)) : SQLITE_OK;
+      f->pMethods = nullptr;
+      return kod;
+    },
+    [](sqlite3_file* f, void* bafer, int koliko, sqlite3_int64 od) {
+      const int kod = pravi(f)->pMethods->xRead(pravi(f), bafer, koliko, od);
+      // A page, not the header's first bytes read on their own.
+      if (kod == SQLITE_OK && koliko >= 512 && reinterpret_cast<FajlProvere*>(f)->glavni && t_citanje != nullptr)
+        t_citanje->strana();
+      return kod;
+    },
+    [](sqlite3_file* f, const void* bafer, int koliko, sqlite3_int64 od) {
+      return pravi(f)->pMethods->xWrite(pravi(f), bafer, koliko, od);
+    },
+    [](sqlite3_file* f, sqlite3_int64 velicina) { return pravi(f)->pMethods->xTruncate(pravi(f), velicina); },
+    [](sqlite3_file* f, int zastavice) { return pravi(f)->pMethods->xSync(pravi(f), zastavice); },
+    [](sqlite3_file* f, sqlite3_int64* velicina) { return pravi(f)->pMethods->xFileSize(pravi(f), velicina); },
+    [](sqlite3_file* f, int vrsta) { return pravi(f)->pMethods->xLock(pravi(f), vrsta); },
+    [](sqlite3_file* f, int vrsta) { return pravi(f)->pMethods->xUnlock(pravi(f), vrsta); },
+    [](sqlite3_file* f, int* ima) { return pravi(f)->pMethods->xCheckReservedLock(pravi(f), ima); },
+    [](sqlite3_file* f, int op, void* arg) { return pravi(f)->pMethods->xFileControl(pravi(f), op, arg); },
+    [](sqlite3_file* f) { return pravi(f)->pMethods->xSectorSize(pravi(f)); },
+    [](sqlite3_file* f) { return pravi(f)->pMethods->xDeviceCharacteristics(pravi(f)); },
+    [](sqlite3_file* f, int strana, int velicina, int prosiri, void volatile** mapa) {
+      return pravi(f)->pMethods->xShmMap(pravi(f), strana, velicina, prosiri, mapa);
+    },
+    [](sqlite3_file* f, int od, int koliko, int zastavice) {
+      return pravi(f)->pMethods->xShmLock(pravi(f), od, koliko, zastavice);
+    },
+    [](sqlite3_file* f) { pravi(f)->pMethods->xShmBarrier(pravi(f)); },
+    [](sqlite3_file* f, int obrisi) { return pravi(f)->pMethods->xShmUnmap(pravi(f), obrisi); },
+    [](sqlite3_file* f, sqlite3_int64 od, int koliko, void** mapa) {
+      return pravi(f)->pMethods->xFetch(pravi(f), od, koliko, mapa);
+    },
+    [](sqlite3_file* f, sqlite3_int64 od, void* mapa) { return pravi(f)->pMethods->xUnfetch(pravi(f), od, mapa); },
+};
+
+// The name of the file system of the read of the pages, registered once.
+const char* sistemProvere() {
+  static const char* ime = [] {
+    static sqlite3_vfs vfs = *sqlite3_vfs_find(nullptr);
+    vfs.pAppData = sqlite3_vfs_find(nullptr);
+    vfs.zName = "orsek-provera-strana";
+    vfs.szOsFile = static_cast<int>(sizeof(FajlProvere)) + static_cast<sqlite3_vfs*>(vfs.pAppData)->szOsFile;
+    vfs.pNext = nullptr;
+    vfs.xOpen = [](sqlite3_vfs* v, const char* ime, sqlite3_file* f, int zastavice, int* izlaz) {
+      auto* fajl = reinterpret_cast<FajlProvere*>(f);
+      fajl->osnova.pMethods = nullptr;
+      fajl->pravi = reinterpret_cast<sqlite3_file*>(fajl + 1);
+      fajl->glavni = (zastavice & SQLITE_OPEN_MAIN_DB) != 0;
+      auto* sistem = static_cast<sqlite3_vfs*>(v->pAppData);
+      const int kod = sistem->xOpen(sistem, ime, fajl->pravi, zastavice, izlaz);
+      if (fajl->pravi->pMethods != nullptr) fajl->osnova.pMethods = &kMetodeProvere;
+      return kod;
+    };
+    // The rest is the system's own, asked with its own description.
+    vfs.xDelete = [](sqlite3_vfs* v, const char* ime, int sync) {
+      auto* sistem = static_cast<sqlite3_vfs*>(v->pAppData);
+      return sistem->xDelete(sistem, ime, sync);
+    };
+    vfs.xAccess = [](sqlite3_vfs* v, const char* ime, int pitanje, int* odgovor) {
+      auto* sistem = static_cast<sqlite3_vfs*>(v->pAppData);
+      return sistem->xAccess(sistem, ime, pitanje, odgovor);
+    };
+    vfs.xFullPathname = [](sqlite3_vfs* v, const char* ime, int duzina, char* puno) {
+      auto* sistem = static_cast<sqlite3_vfs*>(v->pAppData);
+      return sistem->xFullPathname(sistem, ime, duzina, puno);
+    };
+    sqlite3_vfs_register(&vfs, 0);
+    return vfs.zName;
+  }();
+  return ime;
+}
+
+// Asked by SQLite every few hundred steps of its program: the read's first step.
+int korakCitanja(void* citanje) {
+  auto* c = static_cast<CitanjeStrana*>(citanje);
+  if (c->prvi) {
+    c->prvi = false;
     Zadrzavanje::jedno().drzi(Zadrzavanje::PrviKorak);
   }
   return 0;
 }
 
-// One `PRAGMA quick_check` of the file opened by `ime` with `zastavice`.
-NalazStrana quickCheck(const QByteArray& ime, int zastavice) {
+// The pages of the file the connection `db` has open, from its header.
+qint64 brojStrana(sqlite3* db) {
+  sqlite3_stmt* upit = nullptr;
+  qint64 broj = 0;
+  if (sqlite3_prepare_v2(db, "PRAGMA page_count", -1, &upit, nullptr) == SQLITE_OK && sqlite3_step(upit) == SQLITE_ROW)
+    broj = sqlite3_column_int64(upit, 0);
+  sqlite3_finalize(upit);
+  return broj;
+}
+
+// One `PRAGMA quick_check` of the file opened by `ime` with `zastavice`,
+// telling `tok` how far it is.
+NalazStrana quickCheck(const QByteArray& ime, int zastavice, TokProvere& tok) {
   NalazStrana nalaz;
   sqlite3* db = nullptr;
-  int kod = sqlite3_open_v2(ime.constData(), &db, zastavice, nullptr);
+  CitanjeStrana citanje{tok};
+  t_citanje = &citanje;
+  const auto kraj = qScopeGuard([] { t_citanje = nullptr; });
+  int kod = sqlite3_open_v2(ime.constData(), &db, zastavice, sistemProvere());
   sqlite3_stmt* upit = nullptr;
-  bool prvi = true;
   if (kod == SQLITE_OK) {
     sqlite3_busy_timeout(db, kCekanjeNaZakljucavanjeMs);
-    sqlite3_progress_handler(db, 200, korakCitanja, &prvi);
+    tok.pocni(brojStrana(db));
+    sqlite3_progress_handler(db, 200, korakCitanja, &citanje);
     kod = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &upit, nullptr);
   }
   QStringList nadjeno;
@@ -209,9 +478,6 @@ NalazStrana quickCheck(const QByteArray& ime, int zastavice) {
 // statement is prepared without asking about its file.
 std::atomic<int> g_citanjaUToku{0};
 
-// The nice value of the thread that reads the pages.
-constexpr int kPrioritetCitanja = 10;
-
 // How many times the pages are read without a lock while another
 // workstation keeps committing, before they are read under the lock.
 constexpr int kCitanjaBezZakljucavanja = 3;
@@ -227,7 +493,7 @@ constexpr int kCitanjaBezZakljucavanja = 3;
 // commits too. The count, taken under a short shared lock before and after,
 // tells only whether another workstation committed under the read: then the
 // pages are read again without the lock first.
-NalazStrana procitajStrane(const QString& fajl) {
+NalazStrana procitajStrane(const QString& fajl, TokProvere& tok) {
   SqliteVeza izmene;
   if (!izmene.otvori(fajl, kCekanjeNaZakljucavanjeMs)) return {NalazStrana::Stanje::Nepoznato, izmene.greska()};
   const QByteArray bezZakljucavanja =
@@ -235,13 +501,13 @@ NalazStrana procitajStrane(const QString& fajl) {
   for (int pokusaj = 0; pokusaj < kCitanjaBezZakljucavanja; ++pokusaj) {
     const std::optional<QString> pre = izmene.upit("PRAGMA data_version");
     Zadrzavanje::jedno().drzi(Zadrzavanje::PreCitanjaBezZakljucavanja);
-    const NalazStrana nalaz = quickCheck(bezZakljucavanja, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
+    const NalazStrana nalaz = quickCheck(bezZakljucavanja, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, tok);
     Zadrzavanje::jedno().drzi(Zadrzavanje::PosleCitanjaBezZakljucavanja);
     if (nalaz.stanje == NalazStrana::Stanje::Ispravan) return nalaz;
     const std::optional<QString> posle = izmene.upit("PRAGMA data_version");
     if (pre && posle && *pre == *posle) break;
   }
-  return quickCheck(QFile::encodeName(fajl), SQLITE_OPEN_READWRITE);
+  return quickCheck(QFile::encodeName(fajl), SQLITE_OPEN_READWRITE, tok);
 }
 
 // One file's pages, read or being read, and the writes that wait for them.
@@ -293,20 +559,26 @@ class Straza {
     return m_nalaz;
   }
 
-  /// Waits for the read with the busy bar shown, the windows repainted
-  /// every tenth of a second; returns at once without windows.
-  void sacekajSaZnakom() {
+  /// Waits for the read with the bar of its pages read and a Stop shown,
+  /// told every tenth of a second (which keeps the windows painted); false
+  /// when the user pressed Stop. Returns true at once without windows.
+  bool sacekajSaZnakom() {
+    const QString opis = QString::fromUtf8(kCekanjeNaProveru);
     const ProzoriTemelja& prozori = gProzoriTemelja();
-    const std::unique_ptr<Napredak> znak =
-        prozori.cekanje ? prozori.cekanje(QString::fromUtf8(kCekanjeNaProveru)) : nullptr;
-    if (!znak) return;
+    const std::unique_ptr<Napredak> znak = prozori.napredakSaPrekidom ? prozori.napredakSaPrekidom(opis) : nullptr;
+    if (!znak) return true;
     std::unique_lock<std::mutex> l(m_mutex);
     while (m_faza == Faza::Traje) {
       l.unlock();
-      if (prozori.korak) prozori.korak();
+      const auto [procitano, ukupno] = m_tok.dokle();
+      const auto ceo = [](qint64 n) { return static_cast<int>(std::min<qint64>(n, INT_MAX)); };
+      znak->javi(ceo(procitano), std::max(ceo(ukupno), 1),
+                 opis + QStringLiteral("\nPregledano strana: %1 od %2.").arg(procitano).arg(ukupno));
+      if (znak->trazenPrekid()) return false;
       l.lock();
       m_gotova.wait_for(l, std::chrono::milliseconds(100), [this] { return m_faza != Faza::Traje; });
     }
+    return true;
   }
 
   bool traje() {
@@ -315,18 +587,21 @@ class Straza {
   }
 
   /// Whether a write may go into the file: waits for a read under way
-  /// (with the windows' busy bar when `saZnakom`), and refuses on a damaged
-  /// file. Whatever lock the writer holds: the read takes none for long but
-  /// the shared lock of a read under it, which waits for a writer's lock no
-  /// longer than any reader does, and then calls nothing damaged.
-  bool dozvoliUpis(bool saZnakom = false) {
+  /// (with the windows' bar and its Stop when `saZnakom`), and refuses on a
+  /// damaged file. Whatever lock the writer holds: the read takes none for
+  /// long but the shared lock of a read under it, which waits for a writer's
+  /// lock no longer than any reader does, and then calls nothing damaged.
+  /// The read makes no pause while a write waits for it.
+  OdlukaUpisa dozvoliUpis(bool saZnakom = false) {
+    const CekanjeUpisa cekanje(m_tok);
     if (traje()) {
       Zadrzavanje::jedno().pustiSve();
-      if (saZnakom) sacekajSaZnakom();
+      if (saZnakom && !sacekajSaZnakom()) return OdlukaUpisa::Prekinut;
     }
     std::unique_lock<std::mutex> l(m_mutex);
     m_gotova.wait(l, [this] { return m_faza != Faza::Traje; });
-    return !(m_faza == Faza::Gotova && m_nalaz.stanje == NalazStrana::Stanje::Ostecen);
+    return m_faza == Faza::Gotova && m_nalaz.stanje == NalazStrana::Stanje::Ostecen ? OdlukaUpisa::Ostecen
+                                                                                    : OdlukaUpisa::Dozvoljen;
   }
 
   /// Waits until no read runs (before the process forks: a read stopped in
@@ -344,15 +619,15 @@ class Straza {
     m_faza = Faza::Traje;
     m_otisak = sada;
     ++g_citanjaUToku;
+    // The read runs at the program's priority and gives way to the user's
+    // work by itself (Ustupanje).
     std::thread([this, fajl] {
-      // The read goes beside the user's work, which goes first where both
-      // want the processor (a write that waits for the read leaves it free).
-      ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), kPrioritetCitanja);
-      zavrsi(procitajStrane(fajl));
+      zavrsi(procitajStrane(fajl, m_tok));
       --g_citanjaUToku;
     }).detach();
   }
 
+  TokProvere m_tok;
   std::mutex m_mutex;
   std::condition_variable m_gotova;
   Faza m_faza = Faza::Nepoceta;
@@ -458,7 +733,7 @@ int proveriRadnju(void* straza, int radnja, const char* prvi, const char*, const
     t_cekanjeOdlozeno = true;
     return SQLITE_DENY;
   }
-  return sv->straza->dozvoliUpis() ? SQLITE_OK : SQLITE_DENY;
+  return sv->straza->dozvoliUpis() == OdlukaUpisa::Dozvoljen ? SQLITE_OK : SQLITE_DENY;
 }
 
 }  // namespace
@@ -487,27 +762,32 @@ std::optional<NalazStrana> NalazStranaFajla(const QString& fajl, bool sacekaj) {
   return straza != nullptr ? straza->nalaz(sacekaj) : std::nullopt;
 }
 
-bool UpisDozvoljen(const QString& fajl) {
+OdlukaUpisa UpisDozvoljen(const QString& fajl) {
   Straza* straza = Straze::sve().za(fajl, false);
-  return straza == nullptr || straza->dozvoliUpis(true);
+  return straza == nullptr ? OdlukaUpisa::Dozvoljen : straza->dozvoliUpis(true);
 }
 
-bool PripremiPosleProvere(const std::function<QString()>& fajl, const std::function<bool()>& pripremi) {
-  if (g_citanjaUToku.load() == 0 || t_odloziCekanje) return pripremi();
+IshodPripreme PripremiPosleProvere(const std::function<QString()>& fajl, const std::function<bool()>& pripremi) {
+  const auto ishod = [](bool ok) { return ok ? IshodPripreme::Pripremljena : IshodPripreme::Neuspela; };
+  if (g_citanjaUToku.load() == 0 || t_odloziCekanje) return ishod(pripremi());
   const bool glavna =
       QCoreApplication::instance() != nullptr && QThread::currentThread() == QCoreApplication::instance()->thread();
   const QString ime = glavna ? fajl() : QString();
-  if (ime.isEmpty() || !ProveraStranaTraje(ime)) return pripremi();
+  if (ime.isEmpty() || !ProveraStranaTraje(ime)) return ishod(pripremi());
   t_odloziCekanje = true;
   t_cekanjeOdlozeno = false;
-  bool ok = pripremi();
+  const bool ok = pripremi();
   t_odloziCekanje = false;
-  if (ok || !t_cekanjeOdlozeno) return ok;
+  if (ok || !t_cekanjeOdlozeno) return ishod(ok);
   // Refused before anything ran: waited for here, then prepared again, when
-  // the guard decides at once.
+  // the guard decides at once; a stopped wait runs nothing.
   t_cekanjeOdlozeno = false;
-  UpisDozvoljen(ime);
-  return pripremi();
+  if (UpisDozvoljen(ime) == OdlukaUpisa::Prekinut) return IshodPripreme::Prekinuta;
+  return ishod(pripremi());
+}
+
+QString PorukaPrekinutogUpisa() {
+  return PorukaPrekida(QStringLiteral("Upisivanje"));
 }
 
 bool ProveraStranaTraje(const QString& fajl) {
@@ -531,6 +811,14 @@ void ZadrzavanjeProvere::sacekajZadrzanu() {
   Zadrzavanje::jedno().sacekajZadrzanu();
 }
 
+void ZadrzavanjeProvere::smatrajProgramZauzetim() {
+  Zadrzavanje::jedno().smatrajZauzetim();
+}
+
+ZadrzavanjeProvere::Pauze ZadrzavanjeProvere::pauze() const {
+  return Zadrzavanje::jedno().pauze();
+}
+
 QString RazlogOdbijenogUpisa(const QString& fajl) {
   return QStringLiteral(
              "Baza podataka je oštećena: %1\nNišta od ovoga nije upisano. Popravite bazu komandom "
@@ -544,7 +832,8 @@ QString NalazOstecenja(const QString& fajl) {
 }
 
 NalazStrana ProveriStraneFajla(const QString& fajl) {
-  return procitajStrane(fajl);
+  TokProvere tok;
+  return procitajStrane(fajl, tok);
 }
 
 }  // namespace orsek

@@ -30,6 +30,13 @@
 // rolled back. The file's change count, taken under a short shared lock
 // before and after the read, tells whether another workstation committed in
 // between; then the pages are first read again without the lock.
+//
+// The read gives way to the user's work without making the user's own
+// write wait for it: between pieces of pages it pauses while the program's
+// other threads keep the processor busy and no write waits for its verdict;
+// once a write waits it reads on without a pause. A write that waits shows
+// how many of the file's pages have been read, with a Stop: the Stop ends
+// the wait without the write, the file as it was, and the read goes on.
 
 #include "foundation/BazaKompanije.h"
 
@@ -62,23 +69,43 @@ void ZapamtiNalazStrana(const QString& fajl, const NalazStrana& nalaz);
 /// (or, without waiting, none has ended).
 std::optional<NalazStrana> NalazStranaFajla(const QString& fajl, bool sacekaj);
 
+/// What the guard decided of a write.
+enum class OdlukaUpisa {
+  Dozvoljen,  ///< the write may go in
+  Ostecen,    ///< refused: the file was found damaged
+  Prekinut,   ///< the user stopped the wait for the read's verdict: nothing written
+};
+
 /// Whether a write may go into `fajl` now: waits for a read of its pages
-/// under way, showing the busy bar of the windows meanwhile (and keeping
-/// them painted), and is false when the file was found damaged. True for a
-/// file without a guard. Every write into a company file is let in by this
+/// under way, showing the windows' bar of the pages read of pages in all
+/// with a Stop meanwhile (and keeping them painted); Ostecen when the file
+/// was found damaged, Prekinut when the user stopped the wait. Dozvoljen for
+/// a file without a guard. Every write into a company file is let in by this
 /// function, or by the guard's question inside a statement, which decides
-/// the same way without the busy bar.
-bool UpisDozvoljen(const QString& fajl);
+/// the same way without the bar.
+OdlukaUpisa UpisDozvoljen(const QString& fajl);
+
+/// How the preparing of a statement through PripremiPosleProvere ended.
+enum class IshodPripreme {
+  Pripremljena,  ///< prepared (and run, when `pripremi` runs it)
+  Neuspela,      ///< failed: the query's error says why
+  Prekinuta,     ///< the user stopped the wait for the read of the pages: nothing ran
+};
 
 /// Runs `pripremi`, the preparing (or preparing and running) of one
 /// statement on a connection of the file `fajl` names (asked only while a
 /// read of pages runs), so that a write in it that would
 /// wait for the read of the pages waits outside the preparing: on the
 /// program's main thread the guard refuses it at once while the read runs,
-/// the wait is made as UpisDozvoljen makes it (busy bar, windows painted),
-/// and the statement is prepared again. Elsewhere, and for a file without a
-/// guard, `pripremi` runs once as it is. Its result.
-bool PripremiPosleProvere(const std::function<QString()>& fajl, const std::function<bool()>& pripremi);
+/// the wait is made as UpisDozvoljen makes it (the bar with its Stop,
+/// windows painted), and the statement is prepared again unless the wait was
+/// stopped. Elsewhere, and for a file without a guard, `pripremi` runs once
+/// as it is.
+IshodPripreme PripremiPosleProvere(const std::function<QString()>& fajl, const std::function<bool()>& pripremi);
+
+/// The user's words for a write whose wait for the read of the pages he
+/// stopped: a stopped command's sentence.
+QString PorukaPrekinutogUpisa();
 
 /// Whether a read of `fajl`'s pages is under way now.
 bool ProveraStranaTraje(const QString& fajl);
@@ -96,6 +123,16 @@ class ZadrzavanjeProvere {
     /// commits taken), and right after, before anything else is asked of
     /// the file.
     OkoCitanjaBezZakljucavanja,
+    /// After the first piece of pages read (its pause taken); a write that
+    /// waits does not let it go, so that a test sees the wait's bar and
+    /// presses its Stop.
+    PosleDelaStrana,
+  };
+  /// The pauses the read made to give way to the user's work.
+  struct Pauze {
+    int pauza = 0;               ///< pauses made
+    int granicaDokUpisCeka = 0;  ///< ends of pieces of pages reached while a write waited
+    int pauzaDokUpisCeka = 0;    ///< pauses made while a write waited (none, ever)
   };
   explicit ZadrzavanjeProvere(Mesto mesto = Mesto::PrviKorak);
   ~ZadrzavanjeProvere();
@@ -105,6 +142,12 @@ class ZadrzavanjeProvere {
   void pusti();
   /// Waits until a read is held.
   void sacekajZadrzanu();
+  /// From now on the read takes the program as busy with the user's work
+  /// at every end of a piece of pages, as a program whose windows read all
+  /// along would be.
+  void smatrajProgramZauzetim();
+  /// The pauses made since this hold began.
+  Pauze pauze() const;
 };
 
 /// The user's words for a write that the guard refused on `fajl`: the file

@@ -213,6 +213,15 @@ TEST(FajlKompanije, DamageOfAClosedFileIsFoundBeforeTheFirstWrite) {
   EXPECT_EQ(ProveriStraneFajla(ispravna).stanje, NalazStrana::Stanje::Ispravan);
 }
 
+// A line edit, whose transaction takes the file's write lock at its begin;
+// true when it was committed.
+bool izmenaLinije(Connection& k) {
+  IzmenaObracuna izmena(k, 1);
+  return izmena.transakcija().isActive() &&
+         k.execute(QStringLiteral("UPDATE Obracun SET GodisnjiSati = 8 WHERE Broj = 1")) &&
+         izmena.transakcija().commit();
+}
+
 // One write of each kind of transaction the program makes; true when it was
 // committed. The connection's last failure says why it was not.
 struct VrstaUpisa {
@@ -242,13 +251,7 @@ const std::vector<VrstaUpisa>& vrsteUpisa() {
          return k.execute(QStringLiteral("DELETE FROM Obracun WHERE Radnik = (SELECT MIN(Radnik) FROM Obracun)")) &&
                 u.commit() && t.commit();
        }},
-      {"a line edit (the write lock taken at the begin)",
-       [](Connection& k) {
-         IzmenaObracuna izmena(k, 1);
-         return izmena.transakcija().isActive() &&
-                k.execute(QStringLiteral("UPDATE Obracun SET GodisnjiSati = 8 WHERE Broj = 1")) &&
-                izmena.transakcija().commit();
-       }},
+      {"a line edit (the write lock taken at the begin)", izmenaLinije},
       {"a grid save",
        [](Connection& k) {
          Recordset rs;
@@ -520,39 +523,44 @@ TEST(FajlKompanije, AReadOfADamagedPageIsToldAsADamagedFile) {
   }
 }
 
-// The busy bar of the windows as the guard's wait shows it: what it said.
+// The bar of the windows as the guard's wait shows it: what it said, and
+// the steps it was told; `naJavi` runs at every step (a test lets the held
+// read go on there), and its Stop is pressed while `prekid` is set.
 class ZnakZauzetosti {
  public:
   ZnakZauzetosti() : m_pre(gProzoriTemelja()) {
     struct Traka : Napredak {
-      void javi(int, int, const QString&) override {}
+      explicit Traka(ZnakZauzetosti& z) : znak(z) {}
+      void javi(int uradjeno, int ukupno, const QString&) override {
+        znak.koraci.emplace_back(uradjeno, ukupno);
+        if (znak.naJavi) znak.naJavi();
+      }
+      bool trazenPrekid() override { return znak.prekid; }
+      ZnakZauzetosti& znak;
     };
-    gProzoriTemelja().cekanje = [this](const QString& opis) -> std::unique_ptr<Napredak> {
+    gProzoriTemelja().napredakSaPrekidom = [this](const QString& opis) -> std::unique_ptr<Napredak> {
       opisi << opis;
-      return std::make_unique<Traka>();
+      return std::make_unique<Traka>(*this);
     };
   }
   ~ZnakZauzetosti() { gProzoriTemelja() = m_pre; }
   ZnakZauzetosti(const ZnakZauzetosti&) = delete;
   ZnakZauzetosti& operator=(const ZnakZauzetosti&) = delete;
   QStringList opisi;
+  std::vector<std::pair<int, int>> koraci;
+  std::function<void()> naJavi;
+  bool prekid = false;
 
  private:
   ProzoriTemelja m_pre;
 };
 
-// A write of a plain statement (no transaction of its own, or one that takes
-// the file's lock only at its first write) waits for the read of the pages
-// as a transaction's begin does, outside the statement's preparing: the busy
-// bar (which paints the windows while the read lasts) says it waits for the
-// program's own check, and then the write goes in. No word of another
-// workstation.
-TEST(FajlKompanije, APlainStatementsWriteWaitsForThePageCheckWithTheBusyBar) {
-  ProzoriPokretanja prozori;
-  prozori.splash = false;
-  test::SkriptaPokretanja skripta;
-  prozori.pitanja = &skripta;
-  const std::vector<std::pair<const char*, std::function<bool(Connection&)>>> upisi = {
+// One write on each path on which a write waits for the read of the pages:
+// two through the statement's guard (a statement on its own, a prepared
+// statement in a transaction that locks at its first write) and a line edit,
+// whose transaction takes the file's write lock at its begin.
+const std::vector<std::pair<const char*, std::function<bool(Connection&)>>>& upisiPosleOtvaranja() {
+  static const std::vector<std::pair<const char*, std::function<bool(Connection&)>>> upisi = {
       {"a statement on its own",
        [](Connection& k) { return k.execute(QStringLiteral("UPDATE Firma SET Telefon = '020 333'")); }},
       {"a prepared statement in a transaction that locks at its first write",
@@ -562,25 +570,116 @@ TEST(FajlKompanije, APlainStatementsWriteWaitsForThePageCheckWithTheBusyBar) {
                                           "Radnik)"));
          return upis.execute({QStringLiteral("Izmenjeni")}) && t.commit();
        }},
+      {"a line edit (the write lock taken at the begin)", izmenaLinije},
   };
-  for (const auto& [opis, upisi] : upisi) {
-    SCOPED_TRACE(opis);
-    Kucica kuca;
-    const QString baza = QDir(kuca.podaci()).filePath(QStringLiteral("firma.db"));
+  return upisi;
+}
+
+// A company of its own that start-up opens, the read of its pages held at
+// `mesto` and the windows' bar of a wait watched.
+class OtvorenaUProveri {
+ public:
+  explicit OtvorenaUProveri(ZadrzavanjeProvere::Mesto mesto = ZadrzavanjeProvere::Mesto::PrviKorak)
+      : baza(QDir(kuca.podaci()).filePath(QStringLiteral("firma.db"))), zadrzana(mesto) {}
+  ~OtvorenaUProveri() { gKonekcija.reset(); }
+  OtvorenaUProveri(const OtvorenaUProveri&) = delete;
+  OtvorenaUProveri& operator=(const OtvorenaUProveri&) = delete;
+
+  /// Makes the company, opens it as start-up does and waits until the read is held.
+  void otvori() {
     ASSERT_EQ(str(napraviKompaniju(baza)), "");
     kuca.zapamti(baza);
-    ZadrzavanjeProvere zadrzana;
-    ZnakZauzetosti znak;
+    ProzoriPokretanja prozori;
+    prozori.splash = false;
+    test::SkriptaPokretanja skripta;
+    prozori.pitanja = &skripta;
     ASSERT_TRUE(OtvoriBazuPokretanja(prozori));
     zadrzana.sacekajZadrzanu();
-    EXPECT_TRUE(ProveraStranaTraje(baza));
+    ASSERT_TRUE(ProveraStranaTraje(baza));
+  }
+
+  Kucica kuca;
+  const QString baza;
+  ZadrzavanjeProvere zadrzana;
+  ZnakZauzetosti znak;
+};
+
+// A write of a plain statement (no transaction of its own, or one that takes
+// the file's lock only at its first write) waits for the read of the pages
+// as a transaction's begin does, outside the statement's preparing: the
+// bar (which paints the windows while the read lasts) says it waits for the
+// program's own check, and then the write goes in. No word of another
+// workstation.
+TEST(FajlKompanije, APlainStatementsWriteWaitsForThePageCheckWithTheBusyBar) {
+  for (const auto& [opis, upisi] : upisiPosleOtvaranja()) {
+    SCOPED_TRACE(opis);
+    OtvorenaUProveri otvorena;
+    ASSERT_NO_FATAL_FAILURE(otvorena.otvori());
     EXPECT_TRUE(upisi(*gKonekcija)) << str(gKonekcija->lastErrorText());
-    EXPECT_EQ(znak.opisi.size(), 1) << str(znak.opisi.join(u'\n'));
-    for (const QString& o : znak.opisi) {
+    EXPECT_EQ(otvorena.znak.opisi.size(), 1) << str(otvorena.znak.opisi.join(u'\n'));
+    for (const QString& o : otvorena.znak.opisi) {
       EXPECT_TRUE(o.contains(QLatin1String("proverava ispravnost baze"))) << str(o);
       EXPECT_FALSE(o.contains(QLatin1String("drugi računar"))) << str(o);
     }
-    gKonekcija.reset();
+  }
+}
+
+// Stop on the bar of a write that waits for the check of the pages ends the
+// wait on every path a write takes: nothing is written, the user reads a
+// stopped command's sentence (not logged as a failure), and the check goes
+// on; the same write made again once the check is over goes in.
+TEST(FajlKompanije, StopOnTheWaitForThePageCheckWritesNothingOnEveryPath) {
+  for (const auto& [opis, upisi] : upisiPosleOtvaranja()) {
+    SCOPED_TRACE(opis);
+    OtvorenaUProveri otvorena(ZadrzavanjeProvere::Mesto::PosleDelaStrana);
+    otvorena.znak.prekid = true;
+    ASSERT_NO_FATAL_FAILURE(otvorena.otvori());
+    const QByteArray pre = test::procitajFajl(otvorena.baza);
+
+    EXPECT_FALSE(upisi(*gKonekcija));
+    EXPECT_EQ(str(gKonekcija->lastErrorText()), str(PorukaPrekinutogUpisa()));
+    EXPECT_EQ(str(PorukaGreskeKomande(*gKonekcija)), str(PorukaPrekinutogUpisa())) << "no error number";
+    EXPECT_EQ(test::procitajFajl(otvorena.baza), pre) << "nothing was written";
+    EXPECT_TRUE(ProveraStranaTraje(otvorena.baza)) << "the check goes on";
+    EXPECT_EQ(otvorena.znak.opisi.size(), 1) << str(otvorena.znak.opisi.join(u'\n'));
+
+    otvorena.znak.prekid = false;
+    otvorena.zadrzana.pusti();
+    EXPECT_TRUE(upisi(*gKonekcija)) << str(gKonekcija->lastErrorText());
+    EXPECT_NE(test::procitajFajl(otvorena.baza), pre);
+  }
+}
+
+// The read of the pages gives way to the user's work between its pieces
+// while nobody waits for its verdict, and not once while a write waits: the
+// first write after the opening waits for the read's own work only. The
+// program is taken as busy all along, as a window reading all the time
+// would keep it; the read is held after its first piece until the write
+// waits, and the bar tells the pages read of pages in all meanwhile.
+TEST(FajlKompanije, TheCheckPausesForTheUsersWorkButNeverWhileAWriteWaits) {
+  for (const auto& [opis, upisi] : upisiPosleOtvaranja()) {
+    SCOPED_TRACE(opis);
+    OtvorenaUProveri otvorena(ZadrzavanjeProvere::Mesto::PosleDelaStrana);
+    otvorena.zadrzana.smatrajProgramZauzetim();
+    ASSERT_NO_FATAL_FAILURE(otvorena.otvori());
+    EXPECT_EQ(otvorena.zadrzana.pauze().pauza, 1) << "the first piece read while the program was busy";
+
+    ZadrzavanjeProvere::Pauze pre;
+    ZnakZauzetosti& znak = otvorena.znak;
+    znak.naJavi = [&] {
+      if (znak.koraci.size() == 1) {
+        pre = otvorena.zadrzana.pauze();
+        otvorena.zadrzana.pusti();
+      }
+    };
+    EXPECT_TRUE(upisi(*gKonekcija)) << str(gKonekcija->lastErrorText());
+    const ZadrzavanjeProvere::Pauze posle = otvorena.zadrzana.pauze();
+    ASSERT_FALSE(znak.koraci.empty());
+    EXPECT_GT(znak.koraci.front().first, 0) << "the first piece read";
+    EXPECT_LT(znak.koraci.front().first, znak.koraci.front().second) << "of the file's pages";
+    EXPECT_GT(posle.granicaDokUpisCeka, 0) << "pieces read while the write waited";
+    EXPECT_EQ(posle.pauzaDokUpisCeka, 0);
+    EXPECT_EQ(posle.pauza, pre.pauza) << "no pause once the write waited";
   }
 }
 
