@@ -23,11 +23,13 @@
 #include "ObicanProzor.h"
 #include "ObicneNaredbe.h"
 #include "ProgramMerenja.h"
+#include "RazmakKoraka.h"
 #include "SirovoCitanje.h"
 #include "foundation/PitanjaKorisniku.h"
 #include "foundation/Recordset.h"
 #include "payments/FormirajVirmane.h"
 #include "payments/RacuniZaVirmane.h"
+#include "payments/VirmaniObracuna.h"
 #include "payments/prozori/frmVirman.h"
 
 #include <QSqlRecord>
@@ -73,6 +75,7 @@ class Baza : public bench::BazaMerenja {
     if (!m_mesec.otvori(*m_db) || !m_mesec.popuniIOPPD() || !m_mesec.rekapituliraj())
       return pad(QStringLiteral("the run was not recapitulated: ") + m_db->lastErrorText());
     if (!program(Korak::Nalozi)) return false;
+    if (!komandaSaPrekidom()) return false;
     const TekuciObracun& t = m_mesec.tekuci();
     m_rekapitulacija = std::make_unique<bench::ObicnaRekapitulacija>(
         *m_db, bench::OkvirRekapitulacije{t.gTekuciBroj, t.gTekucaGodina, t.gTekuciMesec, m_mesec.stope().gPorezStopa1,
@@ -92,6 +95,23 @@ class Baza : public bench::BazaMerenja {
   }
 
   bool pripremi(Korak) { return true; }
+
+  /// The orders once more as the menu's command makes them (the
+  /// recapitulation first, then the lines read for the checks and the
+  /// orders), told to a receiver that notes the longest stretch without a
+  /// safe point: how long a Stop would wait at most.
+  bool komandaSaPrekidom() {
+    bench::RazmakKoraka razmak;
+    VirmaniObracuna komanda(*m_db, &m_mesec.rekapitulacijaKomande(), m_mesec.pitanja());
+    const IshodKomandeVirmana ishod = komanda.Ponovo(
+        m_mesec.tekuci(), QDate(2024, 4, 10), NacinVirmana::Zbirno,
+        Platilac{QStringLiteral("Firma"), QStringLiteral("Podgorica"), QStringLiteral("510-0000000000009-99")},
+        ReferenceFirme{QStringLiteral("02000000"), QString()}, &razmak);
+    razmak.kraj();
+    bench::NajduziRazmaci()[std::string(nazivBaze(m_kind)) + " payment orders"] = razmak;
+    return ishod.kraj == IshodKomandeVirmana::Kraj::Napravljeni ||
+           pad(QStringLiteral("the command's orders failed: ") + m_db->lastErrorText());
+  }
 
   bool program(Korak k) {
     if (k == Korak::Prozor) return prozor();
@@ -202,7 +222,9 @@ bool sazetak() {
       "\nThe payment orders of a run of %d lines against plain statements writing its recapitulation and orders,\n"
       "and their window against a plain table view of the orders (goal: ratio <= %.1f)\n",
       kLinija, kCilj);
-  return Merenje::ispisi("step", imeKoraka, kGranicaMs, kCilj);
+  const bool uredu = Merenje::ispisi("step", imeKoraka, kGranicaMs, kCilj);
+  bench::IspisiRazmake();
+  return uredu;
 }
 
 }  // namespace

@@ -64,6 +64,9 @@ IshodVirmana FormirajVirmane(Connection& konekcija, UpisVirmana& upis, const Obr
                              NacinVirmana nacin, const ReferenceFirme& firma, PrekidRada* prekid = nullptr,
                              LinijeZaVirmane* linije = nullptr);
 
+/// The first step the orders tell, before anything is read.
+inline constexpr const char* kPripremaVirmana = "Priprema virmana";
+
 /// What the user reads when the run was deleted on another workstation
 /// after the window read it: no orders are made.
 inline constexpr const char* kObracunObrisanZaVirmane =
