@@ -66,7 +66,7 @@ class Baza : public bench::BazaMerenja {
     QString greska;
     if (PopuniOPD23(*m_db, QStringLiteral("2024"), greska, &razmak) != KrajRada::Zavrsen) return pad(greska);
     razmak.kraj();
-    bench::NajduziRazmaci()[std::string(nazivBaze(m_kind)) + " annual fill"] = razmak;
+    bench::NajduziRazmaci()[std::string(bench::nazivBaze(m_kind)) + " annual fill"] = razmak;
     return true;
   }
 

@@ -4,6 +4,7 @@
 // orders of the employees' own accounts. Each Stop leaves every table as it
 // was and is told in one sentence, without an error box; made to their end
 // afterwards, the orders are those made before.
+#include "DugmePrekida.h"
 #include "GlavniProzorTestPomoc.h"
 #include "KomandeMeseca.h"
 #include "app/frmMain.h"
@@ -35,18 +36,7 @@ class PrekidVirmana : public KomandeMeseca<KomandeProzora> {
     bool pritisnut = false;
     QTimer sat;
     QObject::connect(&sat, &QTimer::timeout, [&] {
-      if (pritisnut) return;
-      for (QWidget* w : QApplication::topLevelWidgets()) {
-        auto* bar = qobject_cast<QProgressDialog*>(w);
-        if (bar == nullptr || bar->objectName() != u"dlgRadUToku"_s || !bar->isVisible() || bar->labelText() != korak)
-          continue;
-        for (QPushButton* dugme : bar->findChildren<QPushButton*>()) {
-          if (dugme->text() != kDugmePrekida) continue;
-          QTest::mouseClick(dugme, Qt::LeftButton);
-          pritisnut = true;
-          return;
-        }
-      }
+      if (!pritisnut) pritisnut = KlikniPrekid([&](const QProgressDialog& bar) { return bar.labelText() == korak; });
     });
     sat.start(0);
     virmani(vbNo);
