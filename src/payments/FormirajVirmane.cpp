@@ -376,7 +376,8 @@ IshodVirmana ObnoviVirmane(Connection& konekcija, const ObracunZaVirmane& obracu
     UpisVirmana upis(konekcija, platilac);
     ishod = FormirajVirmane(konekcija, upis, obracun, nacin, firma, &prekid, linije);
     // The orders are the run's, made from its lines as they stand now.
-    uspeh = ishod.uspeh && upis.zavrsi() && ZapamtiIzvod(konekcija, obracun.broj, Izvod::Virmani, ImeNacina(nacin));
+    uspeh = ishod.uspeh && upis.zavrsi() &&
+            ZapamtiIzvod(konekcija, obracun.broj, Izvod::Virmani, ImeNacina(nacin), &prekid);
   }
   switch (prekid.zavrsi(transakcija, konekcija, uspeh)) {
     case KrajRada::Zavrsen:
