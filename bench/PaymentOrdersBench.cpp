@@ -108,7 +108,7 @@ class Baza : public bench::BazaMerenja {
         Platilac{QStringLiteral("Firma"), QStringLiteral("Podgorica"), QStringLiteral("510-0000000000009-99")},
         ReferenceFirme{QStringLiteral("02000000"), QString()}, &razmak);
     razmak.kraj();
-    bench::NajduziRazmaci()[std::string(nazivBaze(m_kind)) + " payment orders"] = razmak;
+    bench::NajduziRazmaci()[std::string(bench::nazivBaze(m_kind)) + " payment orders"] = razmak;
     return ishod.kraj == IshodKomandeVirmana::Kraj::Napravljeni ||
            pad(QStringLiteral("the command's orders failed: ") + m_db->lastErrorText());
   }

@@ -11,9 +11,12 @@
 #include <QElapsedTimer>
 #include <QString>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace orsek::bench {
 
@@ -36,17 +39,21 @@ class RazmakKoraka : public Napredak {
   /// The work has ended: the stretch from its last safe point counts too.
   void kraj() { tacka(QStringLiteral("(kraj)")); }
 
-  double najduziMs() const { return m_najduzi; }
-  /// The steps between which the longest stretch lay.
-  QString gde() const { return m_gde; }
+  /// The longest stretches (up to kNajduzih), longest first, each with the
+  /// steps between which it lay.
+  const std::vector<std::pair<double, QString>>& najduzi() const { return m_najduzi; }
   int tacaka() const { return m_tacaka; }
 
  private:
+  static constexpr std::size_t kNajduzih = 4;
+
   void tacka(const QString& opis) {
     const double ms = static_cast<double>(m_sat.nsecsElapsed()) / 1e6;
-    if (ms - m_poslednja > m_najduzi) {
-      m_najduzi = ms - m_poslednja;
-      m_gde = m_prethodni + QStringLiteral(" → ") + opis;
+    const double razmak = ms - m_poslednja;
+    if (m_najduzi.size() < kNajduzih || razmak > m_najduzi.back().first) {
+      m_najduzi.emplace_back(razmak, m_prethodni + QStringLiteral(" → ") + opis);
+      std::sort(m_najduzi.begin(), m_najduzi.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+      if (m_najduzi.size() > kNajduzih) m_najduzi.pop_back();
     }
     m_poslednja = ms;
     m_prethodni = opis;
@@ -55,9 +62,9 @@ class RazmakKoraka : public Napredak {
 
   QElapsedTimer m_sat;
   double m_poslednja = 0;
-  double m_najduzi = 0;
   int m_tacaka = 0;
-  QString m_prethodni, m_opis, m_gde;
+  QString m_prethodni, m_opis;
+  std::vector<std::pair<double, QString>> m_najduzi;
 };
 
 /// The longest stretches measured, by what was measured ("SQLite orders").
@@ -69,10 +76,11 @@ inline std::map<std::string, RazmakKoraka>& NajduziRazmaci() {
 /// Prints the stretches measured, one line each.
 inline void IspisiRazmake() {
   if (NajduziRazmaci().empty()) return;
-  std::printf("\nThe longest stretch without a safe point (a Stop is taken within it):\n");
-  for (const auto& [sta, r] : NajduziRazmaci())
-    std::printf("%-36s %9.1f ms  %5d points  between %s\n", sta.c_str(), r.najduziMs(), r.tacaka(),
-                qPrintable(r.gde()));
+  std::printf("\nThe longest stretches without a safe point (a Stop is taken at their end):\n");
+  for (const auto& [sta, r] : NajduziRazmaci()) {
+    std::printf("%s (%d safe points):\n", sta.c_str(), r.tacaka());
+    for (const auto& [ms, gde] : r.najduzi()) std::printf("  %9.1f ms  between %s\n", ms, qPrintable(gde));
+  }
   std::fflush(stdout);
 }
 
