@@ -77,7 +77,7 @@ struct DeoGodisnjePopune {
 };
 
 /// How many employees of the register a part holds.
-inline constexpr int kRadnikaUDeluGodisnjePopune = 5000;
+inline constexpr int kRadnikaUDeluGodisnjePopune = 2000;
 
 /// The parts of `radnikaUDelu` employees of the register each, in the order
 /// of their codes, that together take every line once (the first and the

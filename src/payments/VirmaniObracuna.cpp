@@ -63,7 +63,15 @@ IshodKomandeVirmana VirmaniObracuna::napravi(const TekuciObracun& obracun, const
   if (m_rekapitulacija != nullptr) {
     if (stani(1, QStringLiteral("Rekapitulacija obračuna"))) return ishod;
     ishod.kraj = IshodKomandeVirmana::Kraj::Neuspeh;
-    if (!m_rekapitulacija->rekapituliraj(m_k, obracun).uspeh) return ishod;
+    if (!m_rekapitulacija->rekapituliraj(m_k, obracun).uspeh) {
+      // A recapitulation that took the Stop itself has undone its writes:
+      // the orders end as stopped, not as failed.
+      if (prekid.trazen()) {
+        m_k.clearErrors();
+        ishod.kraj = IshodKomandeVirmana::Kraj::Prekinut;
+      }
+      return ishod;
+    }
   }
   // The run's lines are read once, for the checks and for the orders.
   if (stani(2, QStringLiteral("Čitanje linija obračuna"))) return ishod;

@@ -14,6 +14,7 @@
 #include "payments/FormirajVirmane.h"
 #include "payments/VirmaniObracuna.h"
 #include "support/IspisTabele.h"
+#include "support/TestEnvironment.h"
 
 #include <QApplication>
 #include <QProgressDialog>
@@ -49,8 +50,7 @@ class PrekidVirmana : public KomandeMeseca<KomandeProzora> {
     EXPECT_TRUE(rs.open(baza(), u"SELECT ziro, Iznos, naz1, opis1, opis2 FROM Virman ORDER BY ID"_s));
     QStringList redovi;
     for (; !rs.eof(); rs.moveNext())
-      redovi << QStringList{rs.text(u"ziro"), rs.money(u"Iznos").toString(), rs.text(u"naz1"), rs.text(u"opis1"),
-                            rs.text(u"opis2")}
+      redovi << QStringList{rs.text(u"ziro"), rs.text(u"Iznos"), rs.text(u"naz1"), rs.text(u"opis1"), rs.text(u"opis2")}
                     .join(u'|');
     return redovi.join(u'\n');
   }

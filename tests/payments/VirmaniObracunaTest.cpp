@@ -34,18 +34,21 @@ class Rekapitulacija : public RekapitulacijaKomande {
     return !odustaje;
   }
   void zaboraviOdgovor() override { koraci << QStringLiteral("napomene"); }
-  RezultatRekapitulacije rekapituliraj(Connection&, const TekuciObracun& obracun, const QString&,
+  RezultatRekapitulacije rekapituliraj(Connection& k, const TekuciObracun& obracun, const QString&,
                                        const QString&) override {
     koraci << QStringLiteral("rekapitulacija");
     brojevi << obracun.gTekuciBroj;
     if (napredak != nullptr) javljenoPre << napredak->javljeno();
     RezultatRekapitulacije r;
-    r.uspeh = true;
+    r.uspeh = !pada;
+    if (pada) k.recordFailure(kProviderFailure, QStringLiteral("rekapitulacija nije uspela"));
     return r;
   }
   QList<int> brojevi;
   QStringList koraci;
   bool odustaje = false;
+  /// Fails (as one does that took the Stop itself, its writes undone).
+  bool pada = false;
   /// The command's bar, and the steps it was told before each recapitulation.
   const PrekidNaKoraku* napredak = nullptr;
   QList<int> javljenoPre;
@@ -244,6 +247,19 @@ TEST_P(VirmaniObracunaTest, AStopAtAnyStepKeepsEveryTableAsItWas) {
     // Its question asked ahead is let go of however the command ends.
     EXPECT_EQ(rekapitulacija.koraci.endsWith(QStringLiteral("napomene")), korak > 1);
     EXPECT_EQ(db().lastErrorNumber(), 0);
+    EXPECT_EQ(ispisBaze(db()), pre);
+  }
+  // A recapitulation that fails ends the orders as failed, with its cause;
+  // one that took the Stop (pressed while it ran) ends them as stopped.
+  for (const bool pritisnut : {false, true}) {
+    SCOPED_TRACE(pritisnut);
+    PrekidNaKoraku prekid = pritisnut ? PrekidNaKoraku::posleCitanja(2) : PrekidNaKoraku();
+    Rekapitulacija rekapitulacija;
+    rekapitulacija.pada = true;
+    EXPECT_EQ(ponovo(prekid, rekapitulacija).kraj,
+              pritisnut ? IshodKomandeVirmana::Kraj::Prekinut : IshodKomandeVirmana::Kraj::Neuspeh);
+    EXPECT_EQ(db().lastErrorNumber() != 0, !pritisnut);
+    db().clearErrors();
     EXPECT_EQ(ispisBaze(db()), pre);
   }
 }
