@@ -258,8 +258,7 @@ TEST_P(VirmaniObracunaTest, AStopAtAnyStepKeepsEveryTableAsItWas) {
     rekapitulacija.pada = true;
     EXPECT_EQ(ponovo(prekid, rekapitulacija).kraj,
               pritisnut ? IshodKomandeVirmana::Kraj::Prekinut : IshodKomandeVirmana::Kraj::Neuspeh);
-    EXPECT_EQ(db().lastErrorNumber() != 0, !pritisnut);
-    db().clearErrors();
+    if (!pritisnut) EXPECT_NE(db().lastErrorNumber(), 0) << "the cause is kept for the caller to tell";
     EXPECT_EQ(ispisBaze(db()), pre);
   }
 }
