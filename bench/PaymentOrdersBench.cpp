@@ -16,7 +16,8 @@
 // And the payment-order window the command then opens on those orders,
 // shown and painted, against a plain QTableView over the same rows read
 // through sqlite3 and libpq, painted at the same size. The summary at the end
-// gives the ratios (goal: at most 1.5).
+// gives the ratios (goal: at most 1.5), and the longest stretches the
+// command, run once more as the menu runs it, works without reading the Stop.
 #include "BazaMerenja.h"
 #include "MerenjeProtivObicnog.h"
 #include "MesecMerenja.h"
