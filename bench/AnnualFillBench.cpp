@@ -7,6 +7,7 @@
 #include "MerenjeProtivObicnog.h"
 #include "MesecMerenja.h"
 #include "ProgramMerenja.h"
+#include "RazmakKoraka.h"
 #include "forms/GodisnjaPopuna.h"
 #include "foundation/Connection.h"
 
@@ -60,6 +61,12 @@ class Baza : public bench::BazaMerenja {
     }
     if (!ok) return pad(m_db->lastErrorText());
     if (m_kind == DbKind::Server) m_db->execute(QStringLiteral("VACUUM ANALYZE"));
+    // Once told to a receiver that notes the longest stretch without a safe point.
+    bench::RazmakKoraka razmak;
+    QString greska;
+    if (PopuniOPD23(*m_db, QStringLiteral("2024"), greska, &razmak) != KrajRada::Zavrsen) return pad(greska);
+    razmak.kraj();
+    bench::NajduziRazmaci()[std::string(bench::nazivBaze(m_kind)) + " annual fill"] = razmak;
     return true;
   }
 
@@ -94,7 +101,9 @@ bool sazetak() {
       "\nThe annual fill of %d employees x %d runs against a grouped SELECT of the same sums "
       "(goal: ratio <= %.0f, program < %.0f ms)\n",
       kRadnika, kObracuna, kNajviseOdnos, kGranicaMs);
-  return Merenje::ispisi("step", imeKoraka, kGranicaMs, kNajviseOdnos);
+  const bool uredu = Merenje::ispisi("step", imeKoraka, kGranicaMs, kNajviseOdnos);
+  bench::IspisiRazmake();
+  return uredu;
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 // reset just before it) and of the whole process.
 #include "PodaciGenerisanja.h"
 #include "ProgramMerenja.h"
+#include "RazmakKoraka.h"
 #include "SiroviUpis.h"
 #include "calculation/NapraviObracunRadnika.h"
 #include "calculation/NovoZaglavlje.h"
@@ -106,7 +107,12 @@ class Priprema {
   bool napravi(bool zapamti = true) {
     if (!otvori()) return false;
     if (!tabele() || !stope() || !zaglavlje() || !radnici()) return neuspeh(m_db->lastErrorText());
-    if (!generisi()) return false;
+    // The warm-up told to a receiver that notes the longest stretch without a safe point.
+    bench::RazmakKoraka razmak;
+    if (!generisi(&razmak)) return false;
+    razmak.kraj();
+    bench::NajduziRazmaci()[std::string(nazivBaze(m_kind)) + " generation, " + std::to_string(m_brojRadnika) +
+                            " employees"] = razmak;
     return !zapamti || zapamtiLinije();
   }
 
@@ -126,13 +132,13 @@ class Priprema {
 
   /// One generation of run 1; false (with the message it showed) when it
   /// failed or told the user anything.
-  bool generisi() {
+  bool generisi(Napredak* napredak = nullptr) {
     m_pitanja.obrisi();
     gSistemskePoruke = 0;
     m_upozorenja.clear();
     KontekstGenerisanja kt{
         *m_db, m_stope, m_tekuci, m_podesavanja, m_pitanja, QDate(2024, 6, 10), QStringLiteral("2024")};
-    const bool ok = NapraviObracunRadnika(kt, kBrojObracuna, &m_upozorenja);
+    const bool ok = NapraviObracunRadnika(kt, kBrojObracuna, &m_upozorenja, napredak);
     if (!ok) return neuspeh(QStringLiteral("NapraviObracunRadnika returned false: ") + m_pitanja.prvo());
     if (m_pitanja.broj() > 0) return neuspeh(QStringLiteral("the generation showed a message: ") + m_pitanja.prvo());
     if (gSistemskePoruke > 0)
@@ -591,6 +597,7 @@ int main(int argc, char** argv) {
 
   if (!bench::PokreniMerenja(argc, argv)) return 1;
   const bool uredu = ispisiSazetak(baze, velicine);
+  bench::IspisiRazmake();
   pripremljene().clear();  // the connections close before the server stops
   test::PostgresCluster::stopShared();
   return uredu ? 0 : 1;

@@ -12,6 +12,7 @@
 #include "MerenjeProtivObicnog.h"
 #include "MesecMerenja.h"
 #include "ProgramMerenja.h"
+#include "RazmakKoraka.h"
 #include "SirovoCitanje.h"
 #include "annual/PopunaM4.h"
 #include "foundation/Connection.h"
@@ -70,6 +71,11 @@ class Baza : public bench::BazaMerenja {
     if (m_kind == DbKind::Server) m_db->execute(QStringLiteral("VACUUM ANALYZE"));
     // The plain write repeats the rows the fill wrote.
     if (!program(Korak::Popuna)) return false;
+    // Once more told to a receiver that notes the longest stretch without a safe point.
+    bench::RazmakKoraka razmak;
+    if (!PopuniM4(*m_db, QStringLiteral("2024"), &razmak).uspeh) return pad(QStringLiteral("the fill failed"));
+    razmak.kraj();
+    bench::NajduziRazmaci()[std::string(bench::nazivBaze(m_kind)) + " M4 fill"] = razmak;
     m_sirovo = std::make_unique<bench::SirovoCitanje>(*m_db);
     m_upis = std::make_unique<bench::PonovljeniUpis>(*m_db);
     return m_upis->zapamti(QStringLiteral("M4"), QStringLiteral("SELECT * FROM M4 WHERE Godina = '2024'"), kRadnika) ||
@@ -111,7 +117,9 @@ bool sazetak() {
       "\nThe M4 fill of a year of %d employees against plain reads of its sums and a plain write of its rows (goal: "
       "ratio <= %.0f)\n",
       kRadnika, kNajviseOdnos);
-  return Merenje::ispisi("step", imeKoraka, kGranicaMs, kNajviseOdnos);
+  const bool uredu = Merenje::ispisi("step", imeKoraka, kGranicaMs, kNajviseOdnos);
+  bench::IspisiRazmake();
+  return uredu;
 }
 
 }  // namespace

@@ -285,6 +285,10 @@ class MesecMerenja {
   const Podesavanja& podesavanja() const { return m_podesavanja; }
   const Stope& stope() const { return m_stope; }
   ZivotniTokObracuna& tok() { return m_tok; }
+  /// The recapitulation as the window's commands run it, with its question.
+  RekapitulacijaKomande& rekapitulacijaKomande() { return m_rekapitulacija; }
+  /// The answers of the main window: Yes to every question.
+  PitanjaKorisniku& pitanja() { return m_daGlavni; }
 
  private:
   KontekstRekapitulacije rekapitulacija() {

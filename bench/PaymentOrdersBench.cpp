@@ -16,18 +16,21 @@
 // And the payment-order window the command then opens on those orders,
 // shown and painted, against a plain QTableView over the same rows read
 // through sqlite3 and libpq, painted at the same size. The summary at the end
-// gives the ratios (goal: at most 1.5).
+// gives the ratios (goal: at most 1.5), and the longest stretches the
+// command, run once more as the menu runs it, works without reading the Stop.
 #include "BazaMerenja.h"
 #include "MerenjeProtivObicnog.h"
 #include "MesecMerenja.h"
 #include "ObicanProzor.h"
 #include "ObicneNaredbe.h"
 #include "ProgramMerenja.h"
+#include "RazmakKoraka.h"
 #include "SirovoCitanje.h"
 #include "foundation/PitanjaKorisniku.h"
 #include "foundation/Recordset.h"
 #include "payments/FormirajVirmane.h"
 #include "payments/RacuniZaVirmane.h"
+#include "payments/VirmaniObracuna.h"
 #include "payments/prozori/frmVirman.h"
 
 #include <QSqlRecord>
@@ -73,6 +76,7 @@ class Baza : public bench::BazaMerenja {
     if (!m_mesec.otvori(*m_db) || !m_mesec.popuniIOPPD() || !m_mesec.rekapituliraj())
       return pad(QStringLiteral("the run was not recapitulated: ") + m_db->lastErrorText());
     if (!program(Korak::Nalozi)) return false;
+    if (!komandaSaPrekidom()) return false;
     const TekuciObracun& t = m_mesec.tekuci();
     m_rekapitulacija = std::make_unique<bench::ObicnaRekapitulacija>(
         *m_db, bench::OkvirRekapitulacije{t.gTekuciBroj, t.gTekucaGodina, t.gTekuciMesec, m_mesec.stope().gPorezStopa1,
@@ -92,6 +96,23 @@ class Baza : public bench::BazaMerenja {
   }
 
   bool pripremi(Korak) { return true; }
+
+  /// The orders once more as the menu's command makes them (the
+  /// recapitulation first, then the lines read for the checks and the
+  /// orders), told to a receiver that notes the longest stretch without a
+  /// safe point: how long a Stop would wait at most.
+  bool komandaSaPrekidom() {
+    bench::RazmakKoraka razmak;
+    VirmaniObracuna komanda(*m_db, &m_mesec.rekapitulacijaKomande(), m_mesec.pitanja());
+    const IshodKomandeVirmana ishod = komanda.Ponovo(
+        m_mesec.tekuci(), QDate(2024, 4, 10), NacinVirmana::Zbirno,
+        Platilac{QStringLiteral("Firma"), QStringLiteral("Podgorica"), QStringLiteral("510-0000000000009-99")},
+        ReferenceFirme{QStringLiteral("02000000"), QString()}, &razmak);
+    razmak.kraj();
+    bench::NajduziRazmaci()[std::string(bench::nazivBaze(m_kind)) + " payment orders"] = razmak;
+    return ishod.kraj == IshodKomandeVirmana::Kraj::Napravljeni ||
+           pad(QStringLiteral("the command's orders failed: ") + m_db->lastErrorText());
+  }
 
   bool program(Korak k) {
     if (k == Korak::Prozor) return prozor();
@@ -202,7 +223,9 @@ bool sazetak() {
       "\nThe payment orders of a run of %d lines against plain statements writing its recapitulation and orders,\n"
       "and their window against a plain table view of the orders (goal: ratio <= %.1f)\n",
       kLinija, kCilj);
-  return Merenje::ispisi("step", imeKoraka, kGranicaMs, kCilj);
+  const bool uredu = Merenje::ispisi("step", imeKoraka, kGranicaMs, kCilj);
+  bench::IspisiRazmake();
+  return uredu;
 }
 
 }  // namespace

@@ -354,7 +354,10 @@ std::optional<std::map<QString, std::vector<PeriodM4>>> deloviPerioda(
 /// row under a personal number that is not his JMBG has all his rows of the
 /// year counted, and rewritten, under his JMBG; doubled blanks of the year's
 /// names are made single. Both corrections are written to the log.
-std::optional<std::vector<RedM4>> redoviIzIOPPD(Connection& k, const QString& godina) {
+/// Tells the fill's next step and reads the Stop: true when the fill must end here.
+using KorakM4 = std::function<bool(const QString& opis)>;
+
+std::optional<std::vector<RedM4>> redoviIzIOPPD(Connection& k, const QString& godina, const KorakM4& stani) {
   // Each row is summed once, in the part its contribution and basis put it
   // in: bit 1 for work with a pension contribution (basis 48 left out), bit 2
   // for the compensations of bases 6, 7 and 8. The parts of one employee,
@@ -365,6 +368,7 @@ std::optional<std::vector<RedM4>> redoviIzIOPPD(Connection& k, const QString& go
   Statement radnici(k, QStringLiteral("SELECT Radnik, JMBG FROM Radnik WHERE JMBG IS NOT NULL"));
   if (!radnici.execute()) return std::nullopt;
   while (radnici.next()) jmbg.insert(radnici.value(0).toString(), radnici.value(1).toString());
+  if (stani(QStringLiteral("Zbirovi obrazaca IOPPD za M4"))) return std::nullopt;
   // The periods come as text in the stored form ("2024-03-01 00:00:00" on
   // every kind of database, the server's dates being ISO), which reads far
   // faster than a server timestamp made into a local date and time.
@@ -467,6 +471,7 @@ std::optional<std::vector<RedM4>> redoviIzIOPPD(Connection& k, const QString& go
     z.DoprinosNaknada = saberi(z.DoprinosNaknada, g.DoprinosNaknada);
     z.saDoprinosom += g.saDoprinosom;
   }
+  if (stani(QStringLiteral("Periodi osiguranja za M4"))) return std::nullopt;
   std::optional<std::map<QString, std::vector<PeriodM4>>> delovi =
       deloviPerioda(k, godina, [&](const QString& radnik, const QString& pib) {
         return ispravljen.contains(radnik) ? jmbg.value(radnik) : pib;
@@ -506,7 +511,7 @@ StazM4 stazReda(const RedM4& r) {
 }
 
 IshodPopuneM4 popuni(Connection& k, const QString& godina, Napredak* napredak,
-                     const std::function<bool(std::vector<RedM4>&, IshodPopuneM4&)>& redovi) {
+                     const std::function<bool(std::vector<RedM4>&, IshodPopuneM4&, const KorakM4&)>& redovi) {
   IshodPopuneM4 ishod;
   if (!IspravnaGodinaM4(godina)) {
     ishod.greska = kProviderFailure;
@@ -521,8 +526,14 @@ IshodPopuneM4 popuni(Connection& k, const QString& godina, Napredak* napredak,
   }
   std::vector<RedM4> novi;
   PrekidRada prekid(napredak);
-  const bool uspeh = !prekid.korak(0, 2, QStringLiteral("Čitanje podataka za obrazac M4")) && redovi(novi, ishod) &&
-                     !prekid.korak(1, 2, QStringLiteral("Upis obrasca M4")) && upis.upisi(godina, novi);
+  // The reads of a large year are several: the Stop is read before each.
+  constexpr int kKoraka = 6;
+  int korak = 0;
+  const KorakM4 stani = [&](const QString& opis) {
+    return prekid.korak(std::min(korak++, kKoraka - 1), kKoraka, opis);
+  };
+  const bool uspeh = !stani(QStringLiteral("Čitanje podataka za obrazac M4")) && redovi(novi, ishod, stani) &&
+                     !stani(QStringLiteral("Upis obrasca M4")) && upis.upisi(godina, novi);
   switch (prekid.zavrsi(t, k, uspeh)) {
     case KrajRada::Prekinut:
       ishod = IshodPopuneM4{};
@@ -535,7 +546,7 @@ IshodPopuneM4 popuni(Connection& k, const QString& godina, Napredak* napredak,
     case KrajRada::Zavrsen:
       break;
   }
-  JaviNapredak(napredak, 2, 2, QString());
+  JaviNapredak(napredak, kKoraka, kKoraka, QString());
   ishod.uspeh = true;
   ishod.redova = static_cast<int>(novi.size());
   return ishod;
@@ -623,15 +634,20 @@ bool PripremiTabeluM4(Connection& k) {
 }
 
 IshodPopuneM4 PopuniM4(Connection& k, const QString& godina, Napredak* napredak) {
-  return popuni(k, godina, napredak, [&](std::vector<RedM4>& redovi, IshodPopuneM4& ishod) {
+  return popuni(k, godina, napredak, [&](std::vector<RedM4>& redovi, IshodPopuneM4& ishod, const KorakM4& stani) {
     if (!skratiImena(k)) {
       neuspeh(ishod, k);
       return false;
     }
-    std::optional<std::vector<RedM4>> izIOPPD = redoviIzIOPPD(k, godina);
-    const std::optional<QHash<QString, Money>> faktori = izIOPPD ? faktoriKorekcije(k, godina) : std::nullopt;
+    // A Stop read among the reads ends them, and is no failure.
+    bool stao = false;
+    const KorakM4 korak = [&](const QString& opis) { return stao = stao || stani(opis); };
+    if (korak(QStringLiteral("Čitanje obrazaca IOPPD za M4"))) return false;
+    std::optional<std::vector<RedM4>> izIOPPD = redoviIzIOPPD(k, godina, korak);
+    const std::optional<QHash<QString, Money>> faktori =
+        izIOPPD && !korak(QStringLiteral("Korekcija staža za M4")) ? faktoriKorekcije(k, godina) : std::nullopt;
     if (!faktori) {
-      neuspeh(ishod, k);
+      if (!stao) neuspeh(ishod, k);
       return false;
     }
     const int g = godina.toInt();
@@ -666,7 +682,7 @@ IshodPopuneM4 PopuniM4(Connection& k, const QString& godina, Napredak* napredak)
 }
 
 IshodPopuneM4 PopuniM4IzOPD3(Connection& k, const QString& godina, Napredak* napredak) {
-  return popuni(k, godina, napredak, [&](std::vector<RedM4>& redovi, IshodPopuneM4& ishod) {
+  return popuni(k, godina, napredak, [&](std::vector<RedM4>& redovi, IshodPopuneM4& ishod, const KorakM4&) {
     Statement upit(k, QStringLiteral("SELECT Radnik, ImeiPrezime, JMBG, MIN(PeriodOd), MAX(PeriodDo), SUM(UBruto), "
                                      "SUM(RadnikPIO) + SUM(PPIO) FROM OPD23 WHERE Godina = ? "
                                      "GROUP BY Godina, Radnik, ImeiPrezime, JMBG ORDER BY Radnik"));

@@ -81,6 +81,9 @@ class KoraciArhive : private Napredak {
     pocni(QStringLiteral("Arhiviranje podataka: pakovanje "), arhiva);
     return this;
   }
+  /// What reads the Stop within the piece under way (between the check of a
+  /// database and its copy), telling no step.
+  Napredak* prekid() { return this; }
   /// Tells the bar that the piece goes on (a dump under way); true when the
   /// backup must stop.
   bool traje() { return m_prekid.korak(m_pocetak, m_ukupno, m_opis); }
@@ -138,10 +141,11 @@ IshodArhive Arhiviraj(const ZadatakArhive& z, Napredak* napredak) {
   for (const QString& fajl : baze) {
     const QString cilj = z.sveBaze ? joinPath(arhiva, QFileInfo(fajl).fileName()) : kopija;
     if (koraci.kopija(fajl)) return prekinuto(ishod);
-    if (KopirajBazuFajla(fajl, cilj, true, &opis)) {
+    if (KopirajBazuFajla(fajl, cilj, true, &opis, nullptr, koraci.prekid())) {
       ishod.napravljeno << cilj;
       continue;
     }
+    if (koraci.prekinut()) return prekinuto(ishod);
     // One damaged company does not keep the others from their backup.
     if (!z.sveBaze || !JeOstecenFajl(fajl)) return neuspeh(ishod, kKopiranje, opis);
     ishod.ostecene << fajl;
@@ -174,7 +178,8 @@ IshodArhive Arhiviraj(const ZadatakArhive& z, Napredak* napredak) {
   } else if (!z.sveBaze && prenosni) {
     const QString cilj = joinPath(z.disk, QStringLiteral("Arh_") + baza.completeBaseName() + QStringLiteral(".db"));
     if (koraci.kopija(cilj)) return prekinuto(ishod);
-    if (!KopirajBazuFajla(kopija, cilj, true, &opis)) return neuspeh(ishod, kKopiranje, opis);
+    if (!KopirajBazuFajla(kopija, cilj, true, &opis, nullptr, koraci.prekid()))
+      return koraci.prekinut() ? prekinuto(ishod) : neuspeh(ishod, kKopiranje, opis);
     ishod.napravljeno << cilj;
   }
   koraci.kraj();

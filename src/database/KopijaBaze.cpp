@@ -33,7 +33,8 @@ QString prefiksKopije(const QString& cilj) {
 
 }  // namespace
 
-bool KopirajBazuFajla(const QString& izvor, const QString& cilj, bool zameni, QString* greska, bool* korisnikov) {
+bool KopirajBazuFajla(const QString& izvor, const QString& cilj, bool zameni, QString* greska, bool* korisnikov,
+                      Napredak* napredak) {
   const auto uslovKorisnika = [greska, korisnikov](const QString& razlog) {
     if (korisnikov != nullptr) *korisnikov = true;
     return neuspeh(greska, razlog);
@@ -44,7 +45,7 @@ bool KopirajBazuFajla(const QString& izvor, const QString& cilj, bool zameni, QS
   // name: a replaced copy goes through the whole-file writer. A failure that
   // is the user's own condition (a full disk) is named in his words.
   QString razlogKorisnika;
-  auto kopiraj = [&izvor, &razlogKorisnika](const QString& prazan, QString& opis) {
+  auto kopiraj = [&izvor, &razlogKorisnika, napredak](const QString& prazan, QString& opis) {
     Connection original(SastaviKonekciju(kPrefiksUgradjene, izvor, {}));
     // A damaged file is not copied: its copy would replace a sound one.
     if (original.open()) {
@@ -54,6 +55,8 @@ bool KopirajBazuFajla(const QString& izvor, const QString& cilj, bool zameni, QS
         return false;
       }
     }
+    // The check and the copy of a large file each take a while: the Stop is read between them.
+    if (TrazenPrekid(napredak)) return false;
     if (!original.isOpen() || !original.execute(QStringLiteral("VACUUM INTO ?"), {prazan})) {
       razlogKorisnika = RazlogKorisnikaBaze(original);
       opis = original.lastErrorText();

@@ -6,10 +6,13 @@
 #include "foundation/Recordset.h"
 #include "foundation/SqlDialect.h"
 #include "foundation/SqlTipovi.h"
+#include "foundation/Statement.h"
 #include "foundation/Transaction.h"
 
 #include <QDate>
 #include <QRegularExpression>
+
+#include <algorithm>
 
 namespace orsek {
 namespace {
@@ -83,7 +86,7 @@ std::optional<ZbiroviOPD23> SaberiGodinuOPD23(Connection& konekcija, const QStri
   return z;
 }
 
-QString UpitGodisnjePopune() {
+QString UpitGodisnjePopune(const QString& uslovRadnika) {
   const QString pp = poslodavac("Pio_posl_izn", "Pio_posl");
   const QString pz = poslodavac("Zdravstvo_posl_izn", "Zdravstvo_posl");
   const QString pn = poslodavac("Nezaposleni_posl_izn", "Nezaposleni_posl");
@@ -104,8 +107,8 @@ QString UpitGodisnjePopune() {
           "o.ZdravstvoIznos + o.Zdravstvo1Iznos + o.Zdravstvo2Iznos + o.Zdravstvo3Iznos AS RZdr, "
           "o.NezaposleniIznos AS RNez, %1 AS PPio, %2 AS PZdr, %3 AS PNez, o.Neto "
           "FROM Obracun0 o0 INNER JOIN Obracun o ON o.Broj = o0.Broj LEFT JOIN Radnik r ON r.Radnik = o.Radnik "
-          "WHERE o0.UGodini = ? AND %6")
-          .arg(pp, pz, pn, dani.od, dani.doDana, LinijaPlacaSql(QStringLiteral("o")));
+          "WHERE o0.UGodini = ? AND (%7) AND %6")
+          .arg(pp, pz, pn, dani.od, dani.doDana, LinijaPlacaSql(QStringLiteral("o")), uslovRadnika);
   const QString placeno = QStringLiteral(
       "SELECT Radnik, UGodini, MIN(CASE WHEN placa = 1 THEN Od END) AS Od, "
       "MAX(CASE WHEN placa = 1 THEN Kraj END) AS Kraj, SUM(Bruto) AS UBruto, SUM(Bruto * z) AS Bruto, "
@@ -117,7 +120,7 @@ QString UpitGodisnjePopune() {
   // The runs accrued in the year, closed or not.
   const QString obracunato = QStringLiteral(
       "SELECT o.Radnik, SUM(o.Bruto) AS UBruto, SUM(o.PioIznos) + SUM(%1) AS UPio "
-      "FROM Obracun0 o0 INNER JOIN Obracun o ON o.Broj = o0.Broj WHERE o0.Godina = ? GROUP BY o.Radnik");
+      "FROM Obracun0 o0 INNER JOIN Obracun o ON o.Broj = o0.Broj WHERE o0.Godina = ? AND (%2) GROUP BY o.Radnik");
   return QStringLiteral(
              "INSERT INTO OPD23 (Godina, Radnik, ImeiPrezime, JMBG, PeriodOd, PeriodDo, UBruto, Bruto, UPorez, PIO, "
              "Zdravstvo, Nezaposleni, RadnikPIO, RZdravstvo, RNezaposleni, PPIO, PZdravstvo, PNezaposleni, Neto, "
@@ -128,15 +131,37 @@ QString UpitGodisnjePopune() {
              "p.PNezaposleni, p.Neto, COALESCE(a.UPio, p.UPio) "
              "FROM (%1) p LEFT JOIN Radnik r ON r.Radnik = p.Radnik "
              "LEFT JOIN (%2) a ON a.Radnik = p.Radnik")
-      .arg(placeno.arg(linije), obracunato.arg(pp));
+      .arg(placeno.arg(linije), obracunato.arg(pp, uslovRadnika));
 }
 
-QVariantList ParametriGodisnjePopune(const QString& godina) {
+QVariantList ParametriGodisnjePopune(const QString& godina, const QVariantList& opsegRadnika) {
   const int g = godina.toInt();
-  return {QDate(g + 1, 1, 1), QDate(g, 12, 31), godina, godina};
+  return QVariantList{QDate(g + 1, 1, 1), QDate(g, 12, 31), godina} + opsegRadnika + QVariantList{godina} +
+         opsegRadnika;
 }
 
-KrajRada PopuniOPD23(Connection& konekcija, const QString& godina, QString& greska, Napredak* napredak) {
+std::optional<std::vector<DeoGodisnjePopune>> DeloviGodisnjePopune(Connection& konekcija, int radnikaUDelu) {
+  // The bounds are codes of the register read in the database's own order,
+  // and each part is bound by them in that order: every line falls in one
+  // part, also one whose employee is no longer in the register.
+  Statement sifre(konekcija, QStringLiteral("SELECT Radnik FROM Radnik ORDER BY Radnik"));
+  if (!sifre.execute()) return std::nullopt;
+  QVariantList granice;
+  const int uDelu = std::max(1, radnikaUDelu);
+  for (int i = 0; sifre.next(); ++i)
+    if (i > 0 && i % uDelu == 0) granice << sifre.value(0);
+  if (sifre.failed()) return std::nullopt;
+  std::vector<DeoGodisnjePopune> delovi;
+  if (granice.isEmpty()) return std::vector<DeoGodisnjePopune>{{QStringLiteral("1 = 1"), {}}};
+  delovi.push_back({QStringLiteral("o.Radnik < ?"), {granice.first()}});
+  for (qsizetype i = 1; i < granice.size(); ++i)
+    delovi.push_back({QStringLiteral("o.Radnik >= ? AND o.Radnik < ?"), {granice[i - 1], granice[i]}});
+  delovi.push_back({QStringLiteral("o.Radnik >= ?"), {granice.last()}});
+  return delovi;
+}
+
+KrajRada PopuniOPD23(Connection& konekcija, const QString& godina, QString& greska, Napredak* napredak,
+                     int radnikaUDelu) {
   if (!JeGodinaOPD23(godina)) {
     greska = QStringLiteral("Godina mora imati četiri cifre: \"%1\"").arg(godina);
     return KrajRada::Neuspeh;
@@ -156,17 +181,29 @@ KrajRada PopuniOPD23(Connection& konekcija, const QString& godina, QString& gres
     return KrajRada::Neuspeh;
   }
   PrekidRada prekid(napredak);
-  const bool uspeh = !prekid.korak(0, 2, QStringLiteral("Brisanje redova godine %1").arg(godina)) &&
-                     (konekcija.execute(QStringLiteral("DELETE FROM OPD23 WHERE Godina = ?"), {godina}) ||
-                      neuspeh(QStringLiteral("Greska kod brisanja sadrzaja tabele"))) &&
-                     !prekid.korak(1, 2, QStringLiteral("Prepis obračuna godine %1").arg(godina)) &&
-                     (konekcija.execute(UpitGodisnjePopune(), ParametriGodisnjePopune(godina)) ||
-                      neuspeh(QStringLiteral("Prepis podataka nije uspeo")));
+  bool uspeh = !prekid.korak(0, 2, QStringLiteral("Brisanje redova godine %1").arg(godina)) &&
+               (konekcija.execute(QStringLiteral("DELETE FROM OPD23 WHERE Godina = ?"), {godina}) ||
+                neuspeh(QStringLiteral("Greska kod brisanja sadrzaja tabele")));
+  // The year's lines are copied part by part of the employees, in the one
+  // transaction, so that a Stop is read between the parts of a large company.
+  std::optional<std::vector<DeoGodisnjePopune>> delovi;
+  if (uspeh) {
+    delovi = DeloviGodisnjePopune(konekcija, radnikaUDelu);
+    uspeh = delovi.has_value() || neuspeh(QStringLiteral("Prepis podataka nije uspeo"));
+  }
+  const QString prepis = QStringLiteral("Prepis obračuna godine %1").arg(godina);
+  const int delova = delovi ? static_cast<int>(delovi->size()) : 0;
+  for (int i = 0; uspeh && i < delova; ++i) {
+    const DeoGodisnjePopune& deo = (*delovi)[static_cast<std::size_t>(i)];
+    uspeh = !prekid.korak(1 + i, 1 + delova, prepis) &&
+            (konekcija.execute(UpitGodisnjePopune(deo.uslov), ParametriGodisnjePopune(godina, deo.parametri)) ||
+             neuspeh(QStringLiteral("Prepis podataka nije uspeo")));
+  }
   const KrajRada kraj = prekid.zavrsi(t, konekcija, uspeh);
   if (kraj == KrajRada::Neuspeh)
     greska = (korak.isEmpty() ? QStringLiteral("Prepis podataka nije uspeo") : korak) + QStringLiteral(": ") +
              konekcija.lastErrorText();
-  if (kraj == KrajRada::Zavrsen) JaviNapredak(napredak, 2, 2, QString());
+  if (kraj == KrajRada::Zavrsen) JaviNapredak(napredak, 1 + delova, 1 + delova, QString());
   return kraj;
 }
 

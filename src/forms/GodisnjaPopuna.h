@@ -15,6 +15,7 @@
 
 #include <array>
 #include <optional>
+#include <vector>
 
 namespace orsek {
 
@@ -60,17 +61,38 @@ std::optional<ZbiroviOPD23> SaberiGodinuOPD23(Connection& konekcija, const QStri
 /// columns follow the runs accrued in the year for an employee who has any.
 /// An employer contribution a status-1 line lacks is its line's own rate of
 /// its gross, rounded to cents; the lines themselves are not changed.
-QString UpitGodisnjePopune();
+/// `uslovRadnika` bounds the employees (o.Radnik) of the lines it copies,
+/// with its own parameters.
+QString UpitGodisnjePopune(const QString& uslovRadnika);
 
-/// The parameters UpitGodisnjePopune binds for `godina`.
-QVariantList ParametriGodisnjePopune(const QString& godina);
+/// The parameters UpitGodisnjePopune binds for `godina`, with
+/// `opsegRadnika` those of its bound of the employees.
+QVariantList ParametriGodisnjePopune(const QString& godina, const QVariantList& opsegRadnika = {});
+
+/// A part of the employees the annual fill copies at once: a condition on
+/// o.Radnik and the codes it binds.
+struct DeoGodisnjePopune {
+  QString uslov;
+  QVariantList parametri;
+};
+
+/// How many employees of the register a part holds.
+inline constexpr int kRadnikaUDeluGodisnjePopune = 2000;
+
+/// The parts of `radnikaUDelu` employees of the register each, in the order
+/// of their codes, that together take every line once (the first and the
+/// last open-ended); one part for all when the register is no larger.
+/// Nullopt when the register cannot be read.
+std::optional<std::vector<DeoGodisnjePopune>> DeloviGodisnjePopune(Connection& konekcija, int radnikaUDelu);
 
 /// Fills the rows of `godina` anew from the payroll runs in one transaction:
 /// the year's old rows go, one row per employee paid in the year comes;
 /// other years' rows and the runs stay untouched. The table is made first
 /// when missing. A failure gives the cause in `greska` (nothing changed
 /// then). `napredak`, when set, is told each stage (the old rows, the new
-/// ones); its Stop, read between them and before the commit, undoes the fill.
-KrajRada PopuniOPD23(Connection& konekcija, const QString& godina, QString& greska, Napredak* napredak = nullptr);
+/// ones, part by part of `radnikaUDelu` employees); its Stop, read between
+/// them and before the commit, undoes the fill.
+KrajRada PopuniOPD23(Connection& konekcija, const QString& godina, QString& greska, Napredak* napredak = nullptr,
+                     int radnikaUDelu = kRadnikaUDeluGodisnjePopune);
 
 }  // namespace orsek

@@ -248,7 +248,13 @@ class Graditelj {
       for (int p = r.prva; p <= r.poslednja; ++p)
         if (const Money iznos = iznosNa(p); !iznos.isZero()) posao(p, iznos);
     };
+    // The bar moves by a hundredth of the employees, so that a Stop is read
+    // often without telling every one of a hundred thousand.
+    const int radnika = static_cast<int>(linije.radnici.size());
+    const int serija = std::max(1, radnika / 100);
+    int procitano = 0;
     for (const LinijeRadnika& r : linije.radnici) {
+      if (procitano++ % serija == 0 && stani(procitano, radnika, QStringLiteral("Virmani neto zarada"))) return false;
       // An employee whose lines pay 0 or less in all gets no order and no
       // place in his bank's list; the check before the orders named him.
       if (r.saIznosom && !PlacaSeVirmanom(r.iznos)) continue;
@@ -360,13 +366,18 @@ IshodVirmana ObnoviVirmane(Connection& konekcija, const ObracunZaVirmane& obracu
   IshodVirmana ishod;
   PrekidRada prekid(napredak);
   Transaction transakcija(konekcija, TransactionLock::AtBegin);
-  bool uspeh = transakcija.isActive() && postojiObracun(konekcija, obracun.broj) &&
-               (!rekapitulacija || rekapitulacija()) && konekcija.execute(QStringLiteral("DELETE FROM Virman"));
+  // The bar has its first step before anything is read or locked, and one
+  // before the orders there were go.
+  bool uspeh = !prekid.korak(0, 2, QString::fromUtf8(kPripremaVirmana)) && transakcija.isActive() &&
+               postojiObracun(konekcija, obracun.broj) && (!rekapitulacija || rekapitulacija()) &&
+               !prekid.korak(1, 2, QStringLiteral("Brisanje ranijih virmana")) &&
+               konekcija.execute(QStringLiteral("DELETE FROM Virman"));
   if (uspeh) {
     UpisVirmana upis(konekcija, platilac);
     ishod = FormirajVirmane(konekcija, upis, obracun, nacin, firma, &prekid, linije);
     // The orders are the run's, made from its lines as they stand now.
-    uspeh = ishod.uspeh && upis.zavrsi() && ZapamtiIzvod(konekcija, obracun.broj, Izvod::Virmani, ImeNacina(nacin));
+    uspeh = ishod.uspeh && upis.zavrsi() &&
+            ZapamtiIzvod(konekcija, obracun.broj, Izvod::Virmani, ImeNacina(nacin), &prekid);
   }
   switch (prekid.zavrsi(transakcija, konekcija, uspeh)) {
     case KrajRada::Zavrsen:

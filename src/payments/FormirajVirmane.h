@@ -64,6 +64,9 @@ IshodVirmana FormirajVirmane(Connection& konekcija, UpisVirmana& upis, const Obr
                              NacinVirmana nacin, const ReferenceFirme& firma, PrekidRada* prekid = nullptr,
                              LinijeZaVirmane* linije = nullptr);
 
+/// The first step the orders tell, before anything is read.
+inline constexpr const char* kPripremaVirmana = "Priprema virmana";
+
 /// What the user reads when the run was deleted on another workstation
 /// after the window read it: no orders are made.
 inline constexpr const char* kObracunObrisanZaVirmane =
@@ -78,7 +81,9 @@ inline constexpr const char* kObracunObrisanZaVirmane =
 /// waits for this one instead of failing. On a failure nothing changes,
 /// uspeh is false and the connection's errors say why, for the caller to
 /// tell (under "FormirajVirmane"). `napredak`, when given, is told the
-/// steps; its Stop, read between the orders, undoes everything (`prekinut`).
+/// steps; its Stop, read before anything is locked, before the old orders
+/// go, between the orders and between the parts of the lines' digest,
+/// undoes everything (`prekinut`).
 /// `linije`, when given, are the run's lines the checks before the orders
 /// read (ProcitajLinijeZaVirmane): the orders pay what the user was told of.
 IshodVirmana ObnoviVirmane(Connection& konekcija, const ObracunZaVirmane& obracun, NacinVirmana nacin,

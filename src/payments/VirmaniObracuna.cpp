@@ -4,6 +4,7 @@
 #include "foundation/Connection.h"
 #include "foundation/PitanjaKorisniku.h"
 #include "foundation/Poruka.h"
+#include "foundation/PrekidRada.h"
 #include "foundation/Recordset.h"
 #include "payments/RacuniZaVirmane.h"
 #include "recap/RekapitulacijaKomande.h"
@@ -41,6 +42,15 @@ IshodKomandeVirmana VirmaniObracuna::napravi(const TekuciObracun& obracun, const
                                              const ReferenceFirme& firma, Napredak* napredak, bool pitajUnapred) {
   IshodKomandeVirmana ishod;
   const QString naslov = QStringLiteral("Virmani");
+  // The bar has a step before each long read, and the Stop is read there:
+  // nothing of the orders is written before the last of them.
+  PrekidRada prekid(napredak);
+  const auto stani = [&](int korak, const QString& opis) {
+    if (!prekid.korak(korak, 4, opis)) return false;
+    ishod.kraj = IshodKomandeVirmana::Kraj::Prekinut;
+    return true;
+  };
+  if (stani(0, QString::fromUtf8(kPripremaVirmana))) return ishod;
   // The recapitulation's own question is asked now, before it holds the run,
   // and its notices are told once it is done.
   if (m_rekapitulacija != nullptr && !m_rekapitulacija->pitajUnapred(m_k, obracun)) return ishod;
@@ -48,13 +58,28 @@ IshodKomandeVirmana VirmaniObracuna::napravi(const TekuciObracun& obracun, const
     if (m_rekapitulacija != nullptr) m_rekapitulacija->zaboraviOdgovor();
   });
 
-  ishod.kraj = IshodKomandeVirmana::Kraj::Neuspeh;
   // The rows the orders are made of are those of the run's recapitulation:
   // it is made first, and what they would lack is read from them.
-  if (m_rekapitulacija != nullptr && !m_rekapitulacija->rekapituliraj(m_k, obracun).uspeh) return ishod;
+  if (m_rekapitulacija != nullptr) {
+    if (stani(1, QStringLiteral("Rekapitulacija obračuna"))) return ishod;
+    ishod.kraj = IshodKomandeVirmana::Kraj::Neuspeh;
+    if (!m_rekapitulacija->rekapituliraj(m_k, obracun).uspeh) {
+      // A recapitulation that took the Stop itself has undone its writes:
+      // the orders end as stopped, not as failed.
+      if (prekid.trazen()) {
+        m_k.clearErrors();
+        ishod.kraj = IshodKomandeVirmana::Kraj::Prekinut;
+      }
+      return ishod;
+    }
+  }
   // The run's lines are read once, for the checks and for the orders.
+  if (stani(2, QStringLiteral("Čitanje linija obračuna"))) return ishod;
+  ishod.kraj = IshodKomandeVirmana::Kraj::Neuspeh;
   LinijeZaVirmane linije;
   if (!ProcitajLinijeZaVirmane(m_k, obracun.gTekuciBroj, linije)) return ishod;
+  if (stani(3, QStringLiteral("Provera računa za virmane"))) return ishod;
+  ishod.kraj = IshodKomandeVirmana::Kraj::Neuspeh;
   const std::optional<QStringList> nedostaje = NedostajuRacuniZaVirmane(m_k, linije);
   if (!nedostaje) return ishod;
   const std::optional<QStringList> bezIsplate = BezIsplateZaVirmane(m_k, linije, nacinVirmana);

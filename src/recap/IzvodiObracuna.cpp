@@ -3,10 +3,13 @@
 #include "database/PraznaBaza.h"
 #include "foundation/Connection.h"
 #include "foundation/Money.h"
+#include "foundation/PrekidRada.h"
 #include "foundation/Recordset.h"
 #include "foundation/SqlDialect.h"
 
 #include <QCryptographicHash>
+
+#include <algorithm>
 
 namespace orsek {
 namespace {
@@ -35,24 +38,51 @@ bool imaTabelu(Connection& k) {
 
 }  // namespace
 
-std::optional<QString> OtisakLinija(Connection& konekcija, int broj) {
-  Recordset rs;
-  if (!rs.open(konekcija, QStringLiteral("SELECT * FROM Obracun WHERE Broj = ? ORDER BY Radnik"), {broj}))
-    return std::nullopt;
+std::optional<QString> OtisakLinija(Connection& konekcija, int broj, PrekidRada* prekid, int redovaUDelu) {
+  // Told as it goes, the lines of a large run are read a part at a time, each
+  // after the last employee's code of the one before: the digest takes them
+  // in the same order as at once.
+  int ukupno = 0;
+  if (prekid != nullptr) {
+    const std::optional<QVariant> n =
+        konekcija.scalar(QStringLiteral("SELECT COUNT(*) FROM Obracun WHERE Broj = ?"), {broj});
+    if (!n) return std::nullopt;
+    ukupno = n->toInt();
+  }
+  const qsizetype uDelu = std::max(1, redovaUDelu);
   QCryptographicHash otisak(QCryptographicHash::Sha256);
-  for (; !rs.eof(); rs.moveNext()) {
-    for (int c = 0; c < rs.fieldCount(); ++c) {
-      otisak.addData(vrednost(rs.value(c)));
-      otisak.addData(QByteArrayView("\x1f", 1));
+  QVariant poslednji;
+  for (int procitano = 0;;) {
+    if (prekid != nullptr && prekid->korak(procitano, ukupno, QStringLiteral("Otisak linija obračuna")))
+      return std::nullopt;
+    Recordset rs;
+    QVariantList parametri{broj};
+    if (poslednji.isValid()) parametri << poslednji;
+    if (!rs.open(konekcija,
+                 QStringLiteral("SELECT * FROM Obracun WHERE Broj = ?%1 ORDER BY Radnik LIMIT %2")
+                     .arg(poslednji.isValid() ? QStringLiteral(" AND Radnik > ?") : QString())
+                     .arg(uDelu),
+                 parametri))
+      return std::nullopt;
+    const int kRadnik = rs.fieldIndex(u"Radnik");
+    int redova = 0;
+    for (; !rs.eof(); rs.moveNext(), ++redova) {
+      for (int c = 0; c < rs.fieldCount(); ++c) {
+        otisak.addData(vrednost(rs.value(c)));
+        otisak.addData(QByteArrayView("\x1f", 1));
+      }
+      otisak.addData(QByteArrayView("\x1e", 1));
+      poslednji = rs.value(kRadnik);
     }
-    otisak.addData(QByteArrayView("\x1e", 1));
+    procitano += redova;
+    if (redova < uDelu) break;
   }
   return QString::fromLatin1(otisak.result().toHex());
 }
 
-bool ZapamtiIzvod(Connection& konekcija, int broj, Izvod izvod, const QString& nacin) {
+bool ZapamtiIzvod(Connection& konekcija, int broj, Izvod izvod, const QString& nacin, PrekidRada* prekid) {
   if (!NapraviNedostajuceTabele(konekcija, {kTabela})) return false;
-  const std::optional<QString> otisak = OtisakLinija(konekcija, broj);
+  const std::optional<QString> otisak = OtisakLinija(konekcija, broj, prekid);
   if (!otisak) return false;
   // The orders table holds the orders of the run they were last made for.
   const QString drugi =

@@ -4,6 +4,7 @@
 #include "M4TestPomoc.h"
 #include "annual/PopunaM4.h"
 #include "foundation/SqlDialect.h"
+#include "foundation/Transaction.h"
 #include "support/IspisTabele.h"
 #include "support/PrekidNaKoraku.h"
 
@@ -370,8 +371,17 @@ TEST_P(PopunaM4Test, AStopAtAnyStepLeavesTheTablesAsTheyWere) {
   // A row of the year that the next fill would replace, and names it would trim.
   izvrsi(QStringLiteral("UPDATE M4 SET Bruto = 1 WHERE Radnik = '0001'"));
   const QString pre = ispisBaze(db());
-  // Before reading (no name is trimmed yet) and before writing (the names are).
-  for (int korak = 1; korak <= 2; ++korak) {
+  // How many steps a whole fill tells, counted on a fill then put back.
+  PrekidNaKoraku brojac;
+  {
+    Transaction t(db());
+    ASSERT_TRUE(PopuniM4(db(), QStringLiteral("2024"), &brojac).uspeh);
+  }
+  ASSERT_EQ(ispisBaze(db()), pre);
+  ASSERT_GT(brojac.javljeno(), 3);
+  // Before reading (no name is trimmed yet), before each of the reads, and
+  // before writing (the names are).
+  for (int korak = 1; korak < brojac.javljeno(); ++korak) {
     SCOPED_TRACE(korak);
     PrekidNaKoraku prekid(korak);
     const IshodPopuneM4 ishod = PopuniM4(db(), QStringLiteral("2024"), &prekid);

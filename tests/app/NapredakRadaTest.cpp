@@ -176,17 +176,25 @@ TEST_P(NapredakRada, LongWorkMovesItsBarStepByStepAndTheWindowAnswersMeanwhile) 
     std::set<QString> opisi;
     bool pocetak = false;
     bool kraj = false;
+    // A command may run the work more than once (a window that fills as it
+    // opens, then again on its button): each run starts the bar from 0.
+    bool napred = true;
+    int poslednji = 0;
     for (const Pogled& p : pogledi) {
       if (p.najvise <= 0) continue;
       opisi.insert(p.opis);
       pocetak = pocetak || p.vrednost == 0;
       kraj = kraj || p.vrednost == p.najvise;
-      if (p.vrednost > 0 && p.vrednost < p.najvise && (koraci.empty() || koraci.back() != p.vrednost))
+      if (p.vrednost == 0) poslednji = 0;
+      if (p.vrednost > 0 && p.vrednost < p.najvise && (koraci.empty() || koraci.back() != p.vrednost)) {
         koraci.push_back(p.vrednost);
+        napred = napred && p.vrednost >= poslednji;
+        poslednji = p.vrednost;
+      }
     }
     EXPECT_TRUE(pocetak && kraj) << "the bar showed where the work began and that it ended";
     EXPECT_GE(koraci.size(), s.koraka) << "the bar moved while the work went on, and the window answered meanwhile";
-    EXPECT_TRUE(std::is_sorted(koraci.begin(), koraci.end())) << "the bar only moves forward";
+    EXPECT_TRUE(napred) << "the bar only moves forward";
     EXPECT_TRUE(std::any_of(opisi.begin(), opisi.end(),
                             [&](const QString& o) { return QRegularExpression(u'^' + s.opis).match(o).hasMatch(); }))
         << s.opis.toStdString() << " among " << QStringList(opisi.begin(), opisi.end()).join(u'|').toStdString();

@@ -3,6 +3,7 @@
 // table as it was, and the user reads one sentence saying so, with no error
 // box and nothing in the error log. Run again to its end, the work gives the
 // figures it gives without a Stop.
+#include "DugmePrekida.h"
 #include "KomandeMeseca.h"
 #include "annual/PopunaM4.h"
 #include "app/ZivotniTokObracuna.h"
@@ -60,18 +61,8 @@ class PrekidDugogRada : public KomandeMeseca<KomandeNaDemou> {
         box->findChildren<QPushButton*>().at(0)->click();
       }
       if (pritisnut) return;
-      for (QWidget* w : QApplication::allWidgets()) {
-        auto* bar = qobject_cast<QProgressDialog*>(w);
-        if (bar == nullptr || bar->objectName() != u"dlgRadUToku"_s || !bar->isVisible() || bar->value() <= 0 ||
-            bar->value() >= bar->maximum())
-          continue;
-        for (QPushButton* dugme : bar->findChildren<QPushButton*>()) {
-          if (dugme->text() != kDugmePrekida) continue;
-          QTest::mouseClick(dugme, Qt::LeftButton);
-          pritisnut = true;
-          return;
-        }
-      }
+      pritisnut =
+          KlikniPrekid([](const QProgressDialog& bar) { return bar.value() > 0 && bar.value() < bar.maximum(); });
     });
     sat.start(0);
     komanda();

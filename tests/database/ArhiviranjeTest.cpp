@@ -400,6 +400,31 @@ TEST_F(ArhiviranjeTest, AStopLeavesNoUnfinishedArchiveAndTheEarlierOneOfItsNameA
   }
 }
 
+// The check of a large database and its copy each take a while: a Stop
+// read between them leaves the earlier copy as it was, and no part of a new one.
+TEST_F(ArhiviranjeTest, AStopBetweenTheCheckAndTheCopyKeepsTheEarlierCopy) {
+  ZadatakArhive z;
+  z.baza = m_baza;
+  z.datum = QDate(2025, 3, 7);
+  ASSERT_TRUE(Arhiviraj(z).uspeh);
+  {
+    Connection c(QStringLiteral("Provider=SQLite;Data Source=") + m_baza);
+    ASSERT_TRUE(c.open());
+    ASSERT_TRUE(c.execute(QStringLiteral("INSERT INTO Stavka (Tekst) VALUES ('novi red')")));
+  }
+  const QString kopija = QDir(FolderArhive()).filePath(QStringLiteral("Plata 2024_Kopija.db"));
+  const QByteArray pre = otisak(kopija);
+  // The first reading starts the copy's piece, the second follows the check.
+  PrekidNaKoraku prekid = PrekidNaKoraku::posleCitanja(1);
+  const IshodArhive ishod = Arhiviraj(z, &prekid);
+  EXPECT_TRUE(ishod.prekinuto);
+  EXPECT_EQ(str(ishod.greska), str(kArhiviranjePrekinuto));
+  EXPECT_EQ(prekid.javljeno(), 1) << "the Stop came within the copy's piece";
+  EXPECT_EQ(otisak(kopija), pre);
+  EXPECT_EQ(str(QDir(FolderArhive()).entryList(QDir::Files | QDir::Hidden).join(u',')),
+            "arhiv07-03.zip,Plata 2024_Kopija.db");
+}
+
 TEST_F(ArhiviranjeTest, TheWindowSavesTheWorkingDatabase) {
   gImeBaze = m_baza;
   test::SkriptaPitanja pitanja({}, {}, vbOK);

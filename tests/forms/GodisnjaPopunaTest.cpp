@@ -127,6 +127,44 @@ TEST_P(GodisnjaPopunaTest, AStopAtAnyStepLeavesTheTableAsItWas) {
   EXPECT_NE(ispisBaze(db()), pre);
 }
 
+// A large register is copied part by part of its employees: any size of
+// part gives the rows one part gives, also for lines of employees who are no
+// longer in the register, before and after every code there (the open ends),
+// and a Stop between any two parts leaves the table as it was.
+TEST_P(GodisnjaPopunaTest, APartByPartFillGivesTheRowsOfOneAndStopsBetweenParts) {
+  radnik("0005", "Marković", "Ivan", "3234567890123");
+  linija(1, {"0005", 1, "800", "80", "0", "120", "64", "0", "4", "5.5", "44", "18.4", "4", "560"});
+  // Lines whose employees have left the register: one before its first code, one after its last.
+  linija(1, {"0000", 1, "300", "30", "0", "45", "24", "0", "1.5", "5.5", "16.5", "6.9", "1.5", "210"});
+  linija(3, {"0009", 1, "400", "40", "0", "60", "32", "0", "2", "5.5", "22", "9.2", "2", "280"});
+  const QString pre = ispisBaze(db());
+  popuni("2024");
+  const QString jednimDelom = ispisTabele(db(), QStringLiteral("OPD23"), QStringLiteral("Godina, Radnik"));
+  ASSERT_EQ(broj(QStringLiteral("SELECT COUNT(*) FROM OPD23 WHERE Godina = '2024'")), 5);
+  for (int radnika : {1, 2, 3}) {
+    SCOPED_TRACE(radnika);
+    const std::optional<std::vector<DeoGodisnjePopune>> delovi = DeloviGodisnjePopune(db(), radnika);
+    ASSERT_TRUE(delovi.has_value());
+    EXPECT_EQ(delovi->size(), static_cast<std::size_t>((3 + radnika - 1) / radnika));
+    QString greska;
+    ASSERT_EQ(PopuniOPD23(db(), QStringLiteral("2024"), greska, nullptr, radnika), KrajRada::Zavrsen)
+        << greska.toStdString();
+    EXPECT_EQ(ispisTabele(db(), QStringLiteral("OPD23"), QStringLiteral("Godina, Radnik")), jednimDelom);
+  }
+  // A part of one employee: the old rows go, then three parts come.
+  izvrsi(QStringLiteral("DELETE FROM OPD23 WHERE Godina = '2024'"));
+  izvrsi(QStringLiteral("INSERT INTO OPD23 (Godina, Radnik, Bruto) VALUES ('2024', '0009', 2)"));
+  ASSERT_EQ(ispisBaze(db()), pre);
+  for (int korak = 1; korak <= 4; ++korak) {
+    SCOPED_TRACE(korak);
+    PrekidNaKoraku prekid(korak);
+    QString greska;
+    EXPECT_EQ(PopuniOPD23(db(), QStringLiteral("2024"), greska, &prekid, 1), KrajRada::Prekinut);
+    EXPECT_EQ(prekid.javljeno(), korak);
+    EXPECT_EQ(ispisBaze(db()), pre);
+  }
+}
+
 TEST_P(GodisnjaPopunaTest, AYearThatIsNotFourDigitsIsRefused) {
   for (const char* godina : {"24", "2024'", "20245", "", "2O24"}) {
     QString greska;

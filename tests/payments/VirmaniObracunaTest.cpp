@@ -7,9 +7,12 @@
 #include "calculation/Stope.h"
 #include "foundation/PitanjaKorisniku.h"
 #include "foundation/Poruka.h"
+#include "foundation/Transaction.h"
 #include "payments/BrojRacuna.h"
 #include "payments/RacuniZaVirmane.h"
 #include "recap/RekapitulacijaKomande.h"
+#include "support/IspisTabele.h"
+#include "support/PrekidNaKoraku.h"
 #include "support/SkriptaPitanja.h"
 
 #include <deque>
@@ -31,17 +34,24 @@ class Rekapitulacija : public RekapitulacijaKomande {
     return !odustaje;
   }
   void zaboraviOdgovor() override { koraci << QStringLiteral("napomene"); }
-  RezultatRekapitulacije rekapituliraj(Connection&, const TekuciObracun& obracun, const QString&,
+  RezultatRekapitulacije rekapituliraj(Connection& k, const TekuciObracun& obracun, const QString&,
                                        const QString&) override {
     koraci << QStringLiteral("rekapitulacija");
     brojevi << obracun.gTekuciBroj;
+    if (napredak != nullptr) javljenoPre << napredak->javljeno();
     RezultatRekapitulacije r;
-    r.uspeh = true;
+    r.uspeh = !pada;
+    if (pada) k.recordFailure(kProviderFailure, QStringLiteral("rekapitulacija nije uspela"));
     return r;
   }
   QList<int> brojevi;
   QStringList koraci;
   bool odustaje = false;
+  /// Fails (as one does that took the Stop itself, its writes undone).
+  bool pada = false;
+  /// The command's bar, and the steps it was told before each recapitulation.
+  const PrekidNaKoraku* napredak = nullptr;
+  QList<int> javljenoPre;
 };
 
 class VirmaniObracunaTest : public VirmaniNaBazi {
@@ -201,6 +211,56 @@ TEST_P(VirmaniObracunaTest, NoOrCancelAtTheQuestionsKeepsTheOrdersThereAre) {
   EXPECT_EQ(napravi(skripta, &rekapitulacija).kraj, IshodKomandeVirmana::Kraj::BezVirmana);
   EXPECT_EQ(rekapitulacija.koraci, QStringList{QStringLiteral("pitanje")});
   EXPECT_EQ(virmani(QStringLiteral("naz1")), QStringList{QStringLiteral("staro")});
+}
+
+// The bar is told a step before anything is read, and another before the
+// recapitulation; a Stop at any step of the command, up to the last order,
+// keeps the orders and every other table as they were, and is no failure.
+TEST_P(VirmaniObracunaTest, AStopAtAnyStepKeepsEveryTableAsItWas) {
+  doprinosi({{{"003", "101", "150", kRacun, "112"}}, {{"003", "103", "10", kRacun, "119"}}});
+  izvrsi(QStringLiteral("INSERT INTO Virman (ok, Iznos, naz1) VALUES (?, 10, 'staro')"), {true});
+  const QString pre = ispisBaze(db());
+  const auto ponovo = [&](PrekidNaKoraku& prekid, Rekapitulacija& rekapitulacija) {
+    rekapitulacija.napredak = &prekid;
+    test::SkriptaPitanja skripta;
+    VirmaniObracuna virmani(db(), &rekapitulacija, skripta);
+    return virmani.Ponovo(m_obracun, QDate(2024, 4, 5), NacinVirmana::Pojedinacno, kPlatilac, kFirma, &prekid);
+  };
+  // How many steps the whole command tells, counted on orders then put back.
+  PrekidNaKoraku brojac;
+  Rekapitulacija prva;
+  {
+    Transaction t(db());
+    ASSERT_EQ(ponovo(brojac, prva).kraj, IshodKomandeVirmana::Kraj::Napravljeni) << db().lastErrorText().toStdString();
+  }
+  ASSERT_EQ(ispisBaze(db()), pre);
+  ASSERT_FALSE(brojac.opisi.isEmpty());
+  EXPECT_EQ(brojac.opisi.first(), QString::fromUtf8(kPripremaVirmana));
+  EXPECT_EQ(prva.javljenoPre, QList<int>{2}) << "the bar moved before the recapitulation";
+  ASSERT_GT(brojac.javljeno(), 6);
+  for (int korak = 1; korak <= brojac.javljeno(); ++korak) {
+    SCOPED_TRACE(korak);
+    PrekidNaKoraku prekid(korak);
+    Rekapitulacija rekapitulacija;
+    EXPECT_EQ(ponovo(prekid, rekapitulacija).kraj, IshodKomandeVirmana::Kraj::Prekinut);
+    EXPECT_EQ(prekid.javljeno(), korak) << "nothing goes on once Stop was read";
+    // Its question asked ahead is let go of however the command ends.
+    EXPECT_EQ(rekapitulacija.koraci.endsWith(QStringLiteral("napomene")), korak > 1);
+    EXPECT_EQ(db().lastErrorNumber(), 0);
+    EXPECT_EQ(ispisBaze(db()), pre);
+  }
+  // A recapitulation that fails ends the orders as failed, with its cause;
+  // one that took the Stop (pressed while it ran) ends them as stopped.
+  for (const bool pritisnut : {false, true}) {
+    SCOPED_TRACE(pritisnut);
+    PrekidNaKoraku prekid = pritisnut ? PrekidNaKoraku::posleCitanja(2) : PrekidNaKoraku();
+    Rekapitulacija rekapitulacija;
+    rekapitulacija.pada = true;
+    EXPECT_EQ(ponovo(prekid, rekapitulacija).kraj,
+              pritisnut ? IshodKomandeVirmana::Kraj::Prekinut : IshodKomandeVirmana::Kraj::Neuspeh);
+    if (!pritisnut) EXPECT_NE(db().lastErrorNumber(), 0) << "the cause is kept for the caller to tell";
+    EXPECT_EQ(ispisBaze(db()), pre);
+  }
 }
 
 ORSEK_ON_EVERY_DATABASE(VirmaniObracunaTest);
