@@ -12,6 +12,7 @@
 #include "database/PraznaBaza.h"
 #include "foundation/SqlDialect.h"
 #include "support/BezPitanja.h"
+#include "support/PovratnaPutovanja.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -430,6 +431,34 @@ TEST_P(NadogradnjaPodatakaTest, ABlankDatabaseHasNothingToUpgrade) {
   ASSERT_TRUE(nadogradi()) << db().lastErrorText().toStdString();
   EXPECT_TRUE(recordedMessages().empty());
   EXPECT_TRUE(m_pitanja.tekstovi().isEmpty());
+  EXPECT_EQ(dump(), pre);
+}
+
+// A current database is recognised by reading alone, on the server in one
+// round trip for every probe of the opening (the tables, their columns and
+// indexes, the rows the upgrades would give); a database that one upgrade of
+// its rows is due in still gets it after such a reading.
+TEST_P(NadogradnjaPodatakaTest, ACurrentDatabaseIsOnlyReadOnTheServerInOneRoundTrip) {
+  ASSERT_TRUE(NapraviPraznuBazu(db(), test::BezPitanja()));
+  const KontekstNadogradnje kontekst{db(), m_podesavanja, m_pitanja, {}};
+  ASSERT_TRUE(PripremiZaOtvaranje(kontekst)) << db().lastErrorText().toStdString();
+  const QStringList pre = dump();
+  clearRecordedMessages();
+  const auto priprema = [&] { EXPECT_TRUE(PripremiZaOtvaranje(kontekst)) << db().lastErrorText().toStdString(); };
+  if (kind() == DbKind::Server)
+    EXPECT_EQ(PovratnaPutovanja(db(), priprema), 1);
+  else
+    priprema();
+  EXPECT_EQ(dump(), pre);
+  EXPECT_TRUE(recordedMessages().empty());
+  EXPECT_TRUE(m_pitanja.tekstovi().isEmpty());
+
+  // The leave groups' rows, one of them deleted as a user may: read with the
+  // rest, then written as before.
+  izvrsi(QStringLiteral("DELETE FROM Doprinosi WHERE Opstina = '160' AND Doprinos = '202'"));
+  ASSERT_TRUE(PripremiZaOtvaranje(kontekst)) << db().lastErrorText().toStdString();
+  EXPECT_EQ(
+      vrednost(QStringLiteral("SELECT COUNT(*) FROM Doprinosi WHERE Opstina = '160' AND Doprinos = '202'")).toInt(), 1);
   EXPECT_EQ(dump(), pre);
 }
 
