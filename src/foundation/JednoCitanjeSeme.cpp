@@ -2,6 +2,7 @@
 
 #include "foundation/Connection.h"
 #include "foundation/PostgresTekst.h"
+#include "foundation/ServerCursor.h"
 #include "foundation/UpitiKataloga.h"
 
 #include <libpq-fe.h>
@@ -25,9 +26,6 @@ QString kljuc(const Proba& proba) {
   for (const QVariant& v : proba.vrednosti) k += QChar(31) + v.toString();
   return k;
 }
-
-/// The separator of the names the server gives as one text.
-const QChar kRazdvajac(31);
 
 }  // namespace
 
@@ -59,47 +57,79 @@ void ZaboraviOdgovore(const Connection& connection) {
 
 void ProcitajZajedno(Connection& connection, const QStringList& tabele, const std::vector<Proba>& probe) {
   if (connection.kind() != DbKind::Server || procitanaSema(connection) == nullptr) return;
-  // One row: the tables' names, each table's columns, and for every question
-  // whether it has a row and its first row's first value.
-  QStringList kolone{
-      QStringLiteral("(SELECT string_agg(t.ime, chr(31)) FROM (%1) AS t(ime))").arg(UpitTabelaServera())};
-  QVariantList vrednosti;
+  PGconn* sesija = postgres::postgresHandle(connection);
+  // Outside a transaction only: a failed question must spoil none of the caller's.
+  if (sesija == nullptr || PQtransactionStatus(sesija) != PQTRANS_IDLE) return;
+  // Every question a statement of its own, each planned as when asked alone,
+  // all sent together and answered at one synchronisation: one round trip.
+  std::vector<Proba> upiti{{UpitTabelaServera(), {}}};
+  QStringList redovi;
+  QVariantList imena;
   for (const QString& tabela : tabele) {
-    kolone << QStringLiteral(
-                  "(SELECT string_agg(a.attname::text, chr(31) ORDER BY a.attnum) FROM "
-                  "pg_catalog.pg_attribute a WHERE %1)")
-                  .arg(serverColumnsOf(QStringLiteral("?::text")));
-    vrednosti << tabela;
+    redovi << QStringLiteral("(?::text)");
+    imena << tabela;
   }
-  for (const Proba& proba : probe) {
-    kolone << QStringLiteral("EXISTS (%1)").arg(proba.sql)
-           << QStringLiteral("(SELECT p.* FROM (%1) AS p LIMIT 1)").arg(proba.sql);
-    vrednosti << proba.vrednosti << proba.vrednosti;
+  if (!tabele.isEmpty())
+    upiti.push_back({QStringLiteral("SELECT t.name, a.attname FROM (VALUES %1) AS t(name) JOIN pg_catalog.pg_attribute "
+                                    "a ON %2 ORDER BY t.name, a.attnum")
+                         .arg(redovi.join(u','), serverColumnsOf(QStringLiteral("t.name"))),
+                     imena});
+  upiti.insert(upiti.end(), probe.begin(), probe.end());
+  if (PQenterPipelineMode(sesija) != 1) return;
+  bool poslato = true;
+  for (const Proba& upit : upiti) {
+    std::vector<QByteArray> tekstovi;
+    std::vector<const char*> vrednosti;
+    int znakova = 0;
+    const QByteArray sql = ServerCursor::numberedMarks(upit.sql, znakova);
+    poslato =
+        poslato && znakova == upit.vrednosti.size() &&
+        postgres::postgresParameters(upit.vrednosti, tekstovi, vrednosti, PQparameterStatus(sesija, "TimeZone")) &&
+        PQsendQueryParams(sesija, sql.constData(), znakova, nullptr, vrednosti.data(), nullptr, nullptr, 0) == 1;
   }
-  std::vector<QVariant> red;
-  const std::optional<bool> procitan = connection.runOnServer(
-      QStringLiteral("SELECT ") + kolone.join(QStringLiteral(", ")), vrednosti, [&red](PGresult* rezultat) {
-        if (PQntuples(rezultat) == 1)
-          for (int i = 0; i < PQnfields(rezultat); ++i) red.push_back(postgres::resultValue(rezultat, 0, i));
-        return false;
-      });
-  if (!procitan || !*procitan || red.size() != static_cast<size_t>(kolone.size())) {
-    connection.clearErrors();
-    return;
+  std::vector<PGresult*> odgovori(upiti.size(), nullptr);
+  if (poslato && PQpipelineSync(sesija) == 1) {
+    postgres::readPipelineToSync(sesija, [&odgovori](int upit, PGresult* rezultat) {
+      if (upit < 0 || upit >= static_cast<int>(odgovori.size()) || odgovori[upit] != nullptr) return false;
+      odgovori[upit] = rezultat;
+      return true;
+    });
+  } else {
+    // What was sent is taken in and dropped, so that the session takes commands again.
+    PQpipelineSync(sesija);
+    postgres::readPipelineToSync(sesija, [](int, PGresult*) { return false; });
   }
+  PQexitPipelineMode(sesija);
+  const auto procitan = [&odgovori](size_t i) {
+    return odgovori[i] != nullptr && PQresultStatus(odgovori[i]) == PGRES_TUPLES_OK;
+  };
   ProcitanaSema* sema = procitanaSema(connection);
   size_t i = 0;
-  sema->tabele = red[i++].toString().split(kRazdvajac, Qt::SkipEmptyParts);
-  for (const QString& tabela : tabele) {
-    const QStringList imena = red[i++].toString().split(kRazdvajac, Qt::SkipEmptyParts);
-    // A table not found is asked again, as tablesColumns asks it.
-    if (!imena.isEmpty()) sema->kolone.insert(tabela, imena);
+  if (procitan(i)) {
+    QStringList nadjene;
+    for (int r = 0; r < PQntuples(odgovori[i]); ++r) nadjene << QString::fromUtf8(PQgetvalue(odgovori[i], r, 0));
+    sema->tabele = nadjene;
+  }
+  ++i;
+  if (!tabele.isEmpty()) {
+    if (procitan(i)) {
+      // A table not found has no row: it is asked again, as tablesColumns asks it.
+      QHash<QString, QStringList> kolone;
+      for (int r = 0; r < PQntuples(odgovori[i]); ++r)
+        kolone[QString::fromUtf8(PQgetvalue(odgovori[i], r, 0))] << QString::fromUtf8(PQgetvalue(odgovori[i], r, 1));
+      sema->kolone.insert(kolone);
+    }
+    ++i;
   }
   for (const Proba& proba : probe) {
-    const bool ima = red[i++].toBool();
-    const QVariant prvi = red[i++];
-    sema->odgovori.insert(kljuc(proba), ima ? prvi : QVariant());
+    if (procitan(i))
+      sema->odgovori.insert(kljuc(proba), PQntuples(odgovori[i]) > 0 && PQnfields(odgovori[i]) > 0
+                                              ? postgres::resultValue(odgovori[i], 0, 0)
+                                              : QVariant());
+    ++i;
   }
+  for (PGresult* odgovor : odgovori) PQclear(odgovor);
+  connection.clearErrors();
 }
 
 }  // namespace orsek

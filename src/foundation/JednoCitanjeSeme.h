@@ -60,13 +60,14 @@ std::optional<QVariant> Procitaj(Connection& connection, const Proba& proba);
 /// rows are written that a question may ask about.
 void ZaboraviOdgovore(const Connection& connection);
 
-/// On the server, where every question is a round trip, reads in one
-/// statement the database's tables, the columns of `tabele` and the answers
-/// to `probe`, and keeps them for the questions that follow while a
-/// JednoCitanjeSeme lives. SQLite answers each question in the program's own
-/// memory: nothing is read there. Without a JednoCitanjeSeme, or when the
-/// statement fails (its errors cleared), nothing is kept and each question
-/// is read when asked.
+/// On the server, where every question is a round trip, reads in one round
+/// trip the database's tables, the columns of `tabele` and the answers to
+/// `probe` (each a statement of its own, all sent together), and keeps them
+/// for the questions that follow while a JednoCitanjeSeme lives. SQLite
+/// answers each question in the program's own memory: nothing is read there.
+/// Without a JednoCitanjeSeme, inside a transaction, or for a statement that
+/// fails (its errors cleared), nothing is kept and each question is read
+/// when asked.
 void ProcitajZajedno(Connection& connection, const QStringList& tabele, const std::vector<Proba>& probe);
 
 }  // namespace orsek
