@@ -44,9 +44,6 @@ const QStringList kTabeleKoraka{kDoprinosi, kRadnik, kObracun0, kObracun, kIOPPD
 
 // The questions of the steps about rows: each step asks its own, and the
 // opening asks them all at once beforehand (ProcitajStanjeZaNadogradnju).
-Proba probaSifre(const char* doprinos) {
-  return {QStringLiteral("SELECT 1 FROM Doprinosi WHERE Doprinos = ?"), {QString::fromLatin1(doprinos)}};
-}
 Proba probaOpstina() {
   return {QStringLiteral("SELECT 1 FROM Doprinosi WHERE Opstina < '100' AND Opstina <> '003'"), {}};
 }
@@ -99,11 +96,11 @@ class Prolaz {
     const std::optional<bool> ioppd = ProveraTabele(kIOPPDOsnov, &m_k);
     if (!ioppd) return Ishod::Greska;
     m_ioppd = *ioppd;
-    if (!sifra("506", &NadogradiDoprinos506)) return Ishod::Greska;
+    if (!sifra(probaDoprinosa506(), &NadogradiDoprinos506)) return Ishod::Greska;
     if (!opstine()) return Ishod::Greska;
     if (!radnikStartniOsnov()) return Ishod::Greska;
     if (m_ioppd && !osnoviceIsplate()) return Ishod::Greska;
-    if (!sifra("204", &NadogradiDoprinos204)) return Ishod::Greska;
+    if (!sifra(probaDoprinosa204(), &NadogradiDoprinos204)) return Ishod::Greska;
     if (!kontaNeta() || !prirezGrupa() || !redoviGrupaBolovanja()) return Ishod::Greska;
 
     if (nedostaje(kObracun0, "Od") && !nadogradi(&NadogradiPeriodObracuna)) return Ishod::Greska;
@@ -189,11 +186,12 @@ class Prolaz {
 
   // The steps, in their order.
 
-  /// A contribution code that an older database lacks gets its rows.
-  bool sifra(const char* doprinos, bool (*nadogradiSifru)(Connection&, PitanjaKorisniku&)) {
-    const std::optional<bool> ima = imaRed(probaSifre(doprinos));
-    if (!ima) return false;
-    return *ima || this->nadogradi(nadogradiSifru);
+  /// A contribution code that an older database lacks gets its rows, when
+  /// its upgrade has something to write (a row of `proba`).
+  bool sifra(const Proba& proba, bool (*nadogradiSifru)(Connection&, PitanjaKorisniku&)) {
+    const std::optional<bool> treba = imaRed(proba);
+    if (!treba) return false;
+    return !*treba || this->nadogradi(nadogradiSifru);
   }
 
   /// All municipality groups become the one group '003'. A code that '003'
@@ -388,7 +386,7 @@ namespace {
 /// opening ask; they read for themselves whatever this could not read.
 void procitajStanjeZaNadogradnju(Connection& konekcija) {
   const DbKind v = konekcija.kind();
-  std::vector<Proba> probe{probaSifre("506"),       probaSifre("204"),   probaOpstina(),
+  std::vector<Proba> probe{probaDoprinosa506(),     probaDoprinosa204(), probaOpstina(),
                            probaOsnovaBezGrupe(),   probaOsnova97(),     probaKontaNeta(),
                            probaPrirezaGrupa(),     probaZdravstva(),    nadogradnja::probaGrupaBolovanja(),
                            probaSatiRadaNedeljom(), ProbaKljucaRekgod(v)};

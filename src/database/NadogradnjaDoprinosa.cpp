@@ -101,6 +101,33 @@ std::optional<bool> imaTabeleDoprinosa(Connection& k) {
 
 }  // namespace
 
+namespace {
+
+const QString kNaziv506 = QStringLiteral("Fond za zapošljavanje invalida");
+const QString kNaziv204 = QStringLiteral("Fond rada");
+
+/// The question whether the rewrite of code `sifra` has something to write:
+/// the code has no rate row, and a group of `grupe` (a condition on
+/// Doprinosi) has an income-tax row or the code list lacks it under `naziv`.
+/// What ZameniSifru leaves as it is has no row.
+Proba probaZameneSifre(const QString& sifra, const QString& naziv, const QString& grupe) {
+  return {QStringLiteral("SELECT 1 WHERE NOT EXISTS (SELECT 1 FROM Doprinosi WHERE Doprinos = ?) AND (EXISTS "
+                         "(SELECT 1 FROM Doprinosi WHERE Doprinos = '001'%1) OR NOT EXISTS (SELECT 1 FROM "
+                         "DoprinosiSifre WHERE Doprinos = ? AND Naziv = ?))")
+              .arg(grupe),
+          {sifra, sifra, naziv}};
+}
+
+}  // namespace
+
+Proba probaDoprinosa506() {
+  return probaZameneSifre(QStringLiteral("506"), kNaziv506, QStringLiteral(" AND Opstina < '100'"));
+}
+
+Proba probaDoprinosa204() {
+  return probaZameneSifre(QStringLiteral("204"), kNaziv204, QString());
+}
+
 bool NadogradiDoprinos506(Connection& konekcija, PitanjaKorisniku& pitanja) {
   return izvrsi(konekcija, QStringLiteral("NadogradiDoprinos506"), pitanja, [](Connection& k) {
     const std::optional<bool> tabele = imaTabeleDoprinosa(k);
@@ -113,7 +140,7 @@ bool NadogradiDoprinos506(Connection& konekcija, PitanjaKorisniku& pitanja) {
     // One row only, for the first municipality, whatever their number.
     QStringList grupe;
     if (!opstine.eof()) grupe << opstine.text(u"Opstina");
-    return ZameniSifru(k, QStringLiteral("506"), QStringLiteral("Fond za zapošljavanje invalida"), grupe,
+    return ZameniSifru(k, QStringLiteral("506"), kNaziv506, grupe,
                        {novac("1"), QStringLiteral("FIXNO"), novac("0"), QStringLiteral("820-83141-22"),
                         QStringLiteral("537511"), QStringLiteral("762191")});
   });
@@ -129,7 +156,7 @@ bool NadogradiDoprinos204(Connection& konekcija, PitanjaKorisniku& pitanja) {
       return false;
     QStringList grupe;
     for (porez.moveFirst(); !porez.eof(); porez.moveNext()) grupe << porez.text(u"Opstina");
-    return ZameniSifru(k, QStringLiteral("204"), QStringLiteral("Fond rada"), grupe,
+    return ZameniSifru(k, QStringLiteral("204"), kNaziv204, grupe,
                        {novac("0.2"), QStringLiteral("BRUTO2"), novac("0"), QStringLiteral("820-84111-22"),
                         QStringLiteral("5380"), QStringLiteral("7621")});
   });

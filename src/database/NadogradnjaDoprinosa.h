@@ -27,6 +27,12 @@ bool NadogradiDoprinos506(Connection& konekcija, PitanjaKorisniku& pitanja);
 /// present nothing is changed.
 bool NadogradiDoprinos204(Connection& konekcija, PitanjaKorisniku& pitanja);
 
+/// The questions whether NadogradiDoprinos506 and NadogradiDoprinos204 have
+/// something to write, asked when the code has no rate row: a row when they
+/// have.
+Proba probaDoprinosa506();
+Proba probaDoprinosa204();
+
 /// Gives the IOPPD rows the contribution group `KontirId` of their payment
 /// basis: when `IOPPD` lacks the column, adds it, fills it from `IOPPDOsnov`
 /// and gives group 204 its crisis-tax rows (code 006, rate 2) from its
