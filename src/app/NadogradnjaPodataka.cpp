@@ -401,7 +401,12 @@ bool PripremiZaOtvaranje(const KontekstNadogradnje& kontekst) {
   const JednoCitanjeSeme jednoCitanje;
   procitajStanjeZaNadogradnju(kontekst.konekcija);
   RegistrujTabeleKompanije();
-  return DodajNedostajuceTabele(kontekst.konekcija, {}, kontekst.pitanja) && NadogradiPodatkeObracuna(kontekst);
+  const bool ok =
+      DodajNedostajuceTabele(kontekst.konekcija, {}, kontekst.pitanja) && NadogradiPodatkeObracuna(kontekst);
+  // The answers are of the database as the checks found it: what the opening
+  // does next asks for itself.
+  ZaboraviOdgovore(kontekst.konekcija);
+  return ok;
 }
 
 bool NadogradiPodatkeObracuna(const KontekstNadogradnje& kontekst) {
