@@ -58,8 +58,13 @@ const QString kNetoBezKonta = QStringLiteral(" WHERE Doprinos = '999' AND TRIM(k
 Proba probaKontaNeta() {
   return {QStringLiteral("SELECT COUNT(*) FROM Doprinosi") + kNetoBezKonta, {}};
 }
+/// Whether the special groups' surtax rows are due: none of them has one,
+/// and there is a municipality's to copy and a group with income tax to take it.
 Proba probaPrirezaGrupa() {
-  return {QStringLiteral("SELECT 1 FROM Doprinosi WHERE Opstina > '200' AND Doprinos = '507'"), {}};
+  return {QStringLiteral("SELECT 1 WHERE NOT EXISTS (SELECT 1 FROM Doprinosi WHERE Opstina > '200' AND Doprinos = "
+                         "'507') AND EXISTS (SELECT 1 FROM Doprinosi WHERE Opstina < '100' AND Doprinos = '507') AND "
+                         "EXISTS (SELECT 1 FROM Doprinosi WHERE Opstina > '200' AND Doprinos = '001')"),
+          {}};
 }
 Proba probaZdravstva() {
   return {QStringLiteral("SELECT Stopa FROM Doprinosi WHERE Doprinos = '202' AND Stopa = 4.3"), {}};
@@ -267,15 +272,15 @@ class Prolaz {
   /// The surtax row of the municipality group, copied to every special group
   /// that has an income-tax row, when no special group has one yet.
   bool prirezGrupa() {
-    const std::optional<bool> grupe = imaRed(probaPrirezaGrupa());
-    if (!grupe) return false;
-    if (*grupe) return true;
+    const std::optional<bool> treba = imaRed(probaPrirezaGrupa());
+    if (!treba) return false;
+    if (!*treba) return true;
+    if (!pise()) return false;
     Recordset prirez;
     if (!prirez.open(m_k, QStringLiteral("SELECT ziro_rac, k2, k4, Stopa FROM Doprinosi WHERE Opstina < '100' AND "
                                          "Doprinos = '507' ORDER BY Opstina")))
       return false;
     if (prirez.recordCount() == 0) return true;
-    if (!pise()) return false;
     prirez.moveFirst();
     Recordset porez;
     if (!porez.open(m_k, QStringLiteral("SELECT Opstina FROM Doprinosi WHERE Opstina > '200' AND Doprinos = '001' "
