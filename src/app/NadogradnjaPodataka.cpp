@@ -1,13 +1,16 @@
 #include "app/NadogradnjaPodataka.h"
 
 #include "app/PitanjaGlavnogProzora.h"
+#include "app/SastavBaze.h"
 #include "calculation/Podesavanja.h"
 #include "database/Nadogradnja.h"
 #include "database/NadogradnjaDoprinosa.h"
 #include "database/NadogradnjaPomoc.h"
+#include "database/PraznaBaza.h"
 #include "forms/TabeleObrazaca.h"
 #include "foundation/Connection.h"
 #include "foundation/ErrorReport.h"
+#include "foundation/JednoCitanjeSeme.h"
 #include "foundation/Money.h"
 #include "foundation/Poruka.h"
 #include "foundation/Recordset.h"
@@ -36,8 +39,39 @@ const QString kObracun0 = QStringLiteral("Obracun0");
 const QString kObracun = QStringLiteral("Obracun");
 const QString kIOPPDOsnov = QStringLiteral("IOPPDOsnov");
 
-/// How a pass ended.
-enum class Ishod { Gotovo, Ponovo, Greska };
+/// The tables whose columns the steps probe.
+const QStringList kTabeleKoraka{kDoprinosi, kRadnik, kObracun0, kObracun, kIOPPDOsnov};
+
+// The questions of the steps about rows: each step asks its own, and the
+// opening asks them all at once beforehand (ProcitajStanjeZaNadogradnju).
+Proba probaOpstina() {
+  return {QStringLiteral("SELECT 1 FROM Doprinosi WHERE Opstina < '100' AND Opstina <> '003'"), {}};
+}
+Proba probaOsnovaBezGrupe() {
+  return {QStringLiteral("SELECT 1 FROM IOPPDOsnov WHERE OsnovID IN (1, 6, 7, 8, 81) AND KontirId IS NULL"), {}};
+}
+Proba probaOsnova97() {
+  return {QStringLiteral("SELECT 1 FROM IOPPDOsnov WHERE OsnovID = 97"), {}};
+}
+/// The net-pay rows without posting accounts.
+const QString kNetoBezKonta = QStringLiteral(" WHERE Doprinos = '999' AND TRIM(k2) = ''");
+Proba probaKontaNeta() {
+  return {QStringLiteral("SELECT COUNT(*) FROM Doprinosi") + kNetoBezKonta, {}};
+}
+/// Whether the special groups' surtax rows are due: none of them has one,
+/// and there is a municipality's to copy and a group with income tax to take it.
+Proba probaPrirezaGrupa() {
+  return {QStringLiteral("SELECT 1 WHERE NOT EXISTS (SELECT 1 FROM Doprinosi WHERE Opstina > '200' AND Doprinos = "
+                         "'507') AND EXISTS (SELECT 1 FROM Doprinosi WHERE Opstina < '100' AND Doprinos = '507') AND "
+                         "EXISTS (SELECT 1 FROM Doprinosi WHERE Opstina > '200' AND Doprinos = '001')"),
+          {}};
+}
+Proba probaZdravstva() {
+  return {QStringLiteral("SELECT Stopa FROM Doprinosi WHERE Doprinos = '202' AND Stopa = 4.3"), {}};
+}
+
+/// How a pass ended; Upis: a step would write, in a pass that only reads.
+enum class Ishod { Gotovo, Ponovo, Greska, Upis };
 
 class Prolaz {
  public:
@@ -45,6 +79,16 @@ class Prolaz {
       : m_kt(kontekst), m_k(kontekst.konekcija), m_v(kontekst.konekcija.kind()) {}
 
   Ishod izvrsi() {
+    // A current database is only read: the steps first run without a
+    // transaction, and the first write one of them would make ends that run
+    // and starts the pass again as one transaction.
+    m_samoCita = true;
+    const Ishod citanje = koraci();
+    m_samoCita = false;
+    if (!m_trebaUpis) return citanje;
+    m_k.clearErrors();
+    // The answers read beforehand are of the database before the writes.
+    ZaboraviOdgovore(m_k);
     Transaction transakcija(m_k);
     if (!transakcija.isActive()) return Ishod::Greska;
     const Ishod ishod = koraci();
@@ -57,11 +101,11 @@ class Prolaz {
     const std::optional<bool> ioppd = ProveraTabele(kIOPPDOsnov, &m_k);
     if (!ioppd) return Ishod::Greska;
     m_ioppd = *ioppd;
-    if (!sifra("506", &NadogradiDoprinos506)) return Ishod::Greska;
+    if (!sifra(probaDoprinosa506(), &NadogradiDoprinos506)) return Ishod::Greska;
     if (!opstine()) return Ishod::Greska;
     if (!radnikStartniOsnov()) return Ishod::Greska;
     if (m_ioppd && !osnoviceIsplate()) return Ishod::Greska;
-    if (!sifra("204", &NadogradiDoprinos204)) return Ishod::Greska;
+    if (!sifra(probaDoprinosa204(), &NadogradiDoprinos204)) return Ishod::Greska;
     if (!kontaNeta() || !prirezGrupa() || !redoviGrupaBolovanja()) return Ishod::Greska;
 
     if (nedostaje(kObracun0, "Od") && !nadogradi(&NadogradiPeriodObracuna)) return Ishod::Greska;
@@ -78,7 +122,7 @@ class Prolaz {
     if (nedostaje(kObracun, "BrutoTelefon") && !nadogradi(&NadogradiTelefon)) return Ishod::Greska;
     if (nedostaje(kObracun, "DodatakRadNedeljom"))
       return ponovo(nadogradi(&NadogradiRadNedeljom), kObracun, "DodatakRadNedeljom");
-    if (!nadogradi(&NadogradiSateRadaNedeljom)) return Ishod::Greska;
+    if (!satiRadaNedeljom()) return Ishod::Greska;
     if (nedostaje(kObracun, "FondRada")) return ponovo(nadogradi(&NadogradiFondRada), kObracun, "FondRada");
     if (nedostaje(kObracun, "PIO_posl") && !nadogradi(&NadogradiDoprinosePoslodavca)) return Ishod::Greska;
     if (nedostaje(kObracun, "ZaposlenDo") && !nadogradi(&NadogradiPeriodLinije)) return Ishod::Greska;
@@ -102,21 +146,28 @@ class Prolaz {
     return m_kolone->value(tabela);
   }
 
+  /// Whether the step may write now: not in the run that only reads, which
+  /// the answer false ends (and the pass begins again as a transaction).
+  bool pise() {
+    if (m_samoCita) m_trebaUpis = true;
+    return !m_samoCita;
+  }
+
   /// Runs an upgrade of the database library.
-  bool nadogradi(bool (*korak)(Connection&, PitanjaKorisniku&)) { return korak(m_k, m_kt.pitanja); }
+  bool nadogradi(bool (*korak)(Connection&, PitanjaKorisniku&)) { return pise() && korak(m_k, m_kt.pitanja); }
 
-  bool sql(const QString& tekst, const QVariantList& vrednosti = {}) { return m_k.execute(tekst, vrednosti); }
+  bool sql(const QString& tekst, const QVariantList& vrednosti = {}) { return pise() && m_k.execute(tekst, vrednosti); }
 
-  /// Whether the query returns a row; nullopt when it fails.
-  std::optional<bool> imaRed(const QString& upit, const QVariantList& vrednosti = {}) {
-    const std::optional<QVariant> prvi = m_k.scalar(upit, vrednosti);
+  /// Whether the question has a row; nullopt when it fails.
+  std::optional<bool> imaRed(const Proba& proba) {
+    const std::optional<QVariant> prvi = Procitaj(m_k, proba);
     if (!prvi) return std::nullopt;
     return prvi->isValid();
   }
 
   bool dodaj(const QString& tabela, const std::vector<NovaKolona>& kolone) {
     QStringList dodate;
-    return dodajKolone(m_k, tabela, kolone, dodate);
+    return pise() && dodajKolone(m_k, tabela, kolone, dodate);
   }
 
   QString logicka(bool vrednost) const { return LogickaVrednostSql(m_v, vrednost); }
@@ -140,20 +191,19 @@ class Prolaz {
 
   // The steps, in their order.
 
-  /// A contribution code that an older database lacks gets its rows.
-  bool sifra(const char* doprinos, bool (*nadogradiSifru)(Connection&, PitanjaKorisniku&)) {
-    const std::optional<bool> ima =
-        imaRed(QStringLiteral("SELECT 1 FROM Doprinosi WHERE Doprinos = ?"), {QString::fromLatin1(doprinos)});
-    if (!ima) return false;
-    return *ima || this->nadogradi(nadogradiSifru);
+  /// A contribution code that an older database lacks gets its rows, when
+  /// its upgrade has something to write (a row of `proba`).
+  bool sifra(const Proba& proba, bool (*nadogradiSifru)(Connection&, PitanjaKorisniku&)) {
+    const std::optional<bool> treba = imaRed(proba);
+    if (!treba) return false;
+    return !*treba || this->nadogradi(nadogradiSifru);
   }
 
   /// All municipality groups become the one group '003'. A code that '003'
   /// (or a lower group) already has keeps that row: the rows of the other
   /// groups would take the same key.
   bool opstine() {
-    const std::optional<bool> ima =
-        imaRed(QStringLiteral("SELECT 1 FROM Doprinosi WHERE Opstina < '100' AND Opstina <> '003'"));
+    const std::optional<bool> ima = imaRed(probaOpstina());
     if (!ima) return false;
     if (!*ima) return true;
     return sql(QStringLiteral(
@@ -190,13 +240,12 @@ class Prolaz {
       return false;
     // Probed first: an opening that changes nothing writes nothing, and so
     // does not wait for the reading of the file's pages.
-    const std::optional<bool> bezGrupe =
-        imaRed(QStringLiteral("SELECT 1 FROM IOPPDOsnov WHERE OsnovID IN (1, 6, 7, 8, 81) AND KontirId IS NULL"));
+    const std::optional<bool> bezGrupe = imaRed(probaOsnovaBezGrupe());
     if (!bezGrupe) return false;
     if (*bezGrupe && !sql(QStringLiteral("UPDATE IOPPDOsnov SET KontirId = '003' WHERE OsnovID IN (1, 6, 7, 8, 81) "
                                          "AND KontirId IS NULL")))
       return false;
-    const std::optional<bool> ima = imaRed(QStringLiteral("SELECT 1 FROM IOPPDOsnov WHERE OsnovID = 97"));
+    const std::optional<bool> ima = imaRed(probaOsnova97());
     if (!ima) return false;
     if (*ima) return true;
     auto stopa = [](const char* tekst) { return Money::parse(QString::fromLatin1(tekst))->toSqlValue(); };
@@ -211,23 +260,22 @@ class Prolaz {
   /// Net-pay rows without posting accounts get those of the settings, when
   /// there is more than one of them.
   bool kontaNeta() {
-    const QString uslov = QStringLiteral(" WHERE Doprinos = '999' AND TRIM(k2) = ''");
-    const std::optional<QVariant> broj = m_k.scalar(QStringLiteral("SELECT COUNT(*) FROM Doprinosi") + uslov);
+    const std::optional<QVariant> broj = Procitaj(m_k, probaKontaNeta());
     if (!broj) return false;
-    if (broj->toInt() <= 1) return true;
+    if (broj->toInt() <= 1 || !pise()) return broj->toInt() <= 1;
     const QString sekcija = QStringLiteral("Konta");
     const QString neto5 = IniVrk(QStringLiteral("GET"), sekcija, QStringLiteral("Neto5"), QStringLiteral("5200"));
     const QString neto4 = IniVrk(QStringLiteral("GET"), sekcija, QStringLiteral("Neto4"), QStringLiteral("4500"));
-    return sql(QStringLiteral("UPDATE Doprinosi SET k4 = ?, k2 = ?") + uslov, {neto5, neto4});
+    return sql(QStringLiteral("UPDATE Doprinosi SET k4 = ?, k2 = ?") + kNetoBezKonta, {neto5, neto4});
   }
 
   /// The surtax row of the municipality group, copied to every special group
   /// that has an income-tax row, when no special group has one yet.
   bool prirezGrupa() {
-    const std::optional<bool> grupe =
-        imaRed(QStringLiteral("SELECT 1 FROM Doprinosi WHERE Opstina > '200' AND Doprinos = '507'"));
-    if (!grupe) return false;
-    if (*grupe) return true;
+    const std::optional<bool> treba = imaRed(probaPrirezaGrupa());
+    if (!treba) return false;
+    if (!*treba) return true;
+    if (!pise()) return false;
     Recordset prirez;
     if (!prirez.open(m_k, QStringLiteral("SELECT ziro_rac, k2, k4, Stopa FROM Doprinosi WHERE Opstina < '100' AND "
                                          "Doprinos = '507' ORDER BY Opstina")))
@@ -248,7 +296,11 @@ class Prolaz {
     return true;
   }
 
-  bool redoviGrupaBolovanja() { return nadogradnja::RedoviGrupaBolovanja(m_k); }
+  bool redoviGrupaBolovanja() {
+    const std::optional<bool> nedostaju = imaRed(nadogradnja::probaGrupaBolovanja());
+    if (!nedostaju) return false;
+    return !*nedostaju || (pise() && nadogradnja::RedoviGrupaBolovanja(m_k));
+  }
 
   bool krizniPorez() {
     if (!dodaj(kObracun0, {logicki("KrizniPorez", logicka(false))})) return false;
@@ -261,10 +313,11 @@ class Prolaz {
   /// user agrees; the question comes again while such a row is left.
   bool zdravstvo() {
     const Money staraStopa = *Money::parse(u"4.3");
-    const std::optional<QVariant> stopa =
-        m_k.scalar(QStringLiteral("SELECT Stopa FROM Doprinosi WHERE Doprinos = '202' AND Stopa = 4.3"));
+    const std::optional<QVariant> stopa = Procitaj(m_k, probaZdravstva());
     if (!stopa) return false;
     if (!stopa->isValid() || Money::fromVariant(*stopa) != staraStopa) return true;
+    // Asked only in the pass that may write the answer.
+    if (!pise()) return false;
     if (m_kt.pitanja.pitaj(QStringLiteral("Promena stope doprinosa za Zdravstvo na 2.3%"), vbYesNo,
                            QStringLiteral("Orsek"), QString()) != vbYes)
       return true;
@@ -301,6 +354,13 @@ class Prolaz {
     return Ishod::Gotovo;
   }
 
+  /// On the server, whole hours of Sunday work become fractions.
+  bool satiRadaNedeljom() {
+    const std::optional<bool> celi = nadogradnja::SatiRadaNedeljomSuCeli(m_k);
+    if (!celi) return false;
+    return !*celi || nadogradi(&NadogradiSateRadaNedeljom);
+  }
+
   bool stazObracunaj() {
     if (!dodaj(kRadnik, {logicki("StazObracunaj", logicka(false))})) return false;
     if (!sql(QStringLiteral("UPDATE Radnik SET StazObracunaj = %1 WHERE NetoPlata = 0 AND Plata = 0 AND Koeficijent "
@@ -317,11 +377,42 @@ class Prolaz {
   Connection& m_k;
   DbKind m_v;
   bool m_ioppd = false;
+  bool m_samoCita = false;   ///< the run of the steps that only reads
+  bool m_trebaUpis = false;  ///< a step of that run would have written
   std::optional<QHash<QString, QStringList>> m_kolone;
   quint64 m_kolonePri = 0;  ///< the connection's columnChanges() when m_kolone was read
 };
 
 }  // namespace
+
+namespace {
+
+/// Reads at once, while a JednoCitanjeSeme lives, what the probes of the
+/// opening ask; they read for themselves whatever this could not read.
+void procitajStanjeZaNadogradnju(Connection& konekcija) {
+  const DbKind v = konekcija.kind();
+  std::vector<Proba> probe{probaDoprinosa506(),     probaDoprinosa204(), probaOpstina(),
+                           probaOsnovaBezGrupe(),   probaOsnova97(),     probaKontaNeta(),
+                           probaPrirezaGrupa(),     probaZdravstva(),    nadogradnja::probaGrupaBolovanja(),
+                           probaSatiRadaNedeljom(), ProbaKljucaRekgod(v)};
+  for (std::vector<Proba> deo : {ProbeKljucaIOPDobr(v), ProbeIndeksaIOPPD(v)})
+    probe.insert(probe.end(), deo.begin(), deo.end());
+  ProcitajZajedno(konekcija, kTabeleKoraka + TabeleIndeksaIOPPD(), probe);
+}
+
+}  // namespace
+
+bool PripremiZaOtvaranje(const KontekstNadogradnje& kontekst) {
+  const JednoCitanjeSeme jednoCitanje;
+  procitajStanjeZaNadogradnju(kontekst.konekcija);
+  RegistrujTabeleKompanije();
+  const bool ok =
+      DodajNedostajuceTabele(kontekst.konekcija, {}, kontekst.pitanja) && NadogradiPodatkeObracuna(kontekst);
+  // The answers are of the database as the checks found it: what the opening
+  // does next asks for itself.
+  ZaboraviOdgovore(kontekst.konekcija);
+  return ok;
+}
 
 bool NadogradiPodatkeObracuna(const KontekstNadogradnje& kontekst) {
   Connection& k = kontekst.konekcija;

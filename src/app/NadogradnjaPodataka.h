@@ -47,4 +47,11 @@ inline constexpr int kNajviseProlaza = 16;
 /// database is current; on a current database nothing is written.
 bool NadogradiPodatkeObracuna(const KontekstNadogradnje& kontekst);
 
+/// What the opening of the data does to the database before it reads it:
+/// the tables it lacks (DodajNedostajuceTabele), then NadogradiPodatkeObracuna.
+/// What their probes ask is read at once beforehand, so that on the server a
+/// current database is recognised in one round trip; a current database is
+/// only read. False on a failure, already handed to the answers.
+bool PripremiZaOtvaranje(const KontekstNadogradnje& kontekst);
+
 }  // namespace orsek

@@ -152,10 +152,7 @@ bool PodaciObracuna::OtvoriPodatkeObracuna(Connection& konekcija) {
   // what columns they have: each is read once, and again after a statement
   // that may change a table or when a table looked for is missing.
   const JednoCitanjeSeme jednoCitanje;
-  RegistrujTabeleKompanije();
-  if (!DodajNedostajuceTabele(konekcija, {}, rekao)) return neuspeh();
-  const KontekstNadogradnje nadogradnja{konekcija, m_okruzenje.podesavanja, rekao, doprinosiZaOsnovIsplate};
-  if (!NadogradiPodatkeObracuna(nadogradnja)) return neuspeh();
+  if (!PripremiZaOtvaranje({konekcija, m_okruzenje.podesavanja, rekao, doprinosiZaOsnovIsplate})) return neuspeh();
   if (!m_rs0.open(konekcija, QStringLiteral("SELECT * FROM Obracun0 ORDER BY Broj"))) return neuspeh();
   m_rs0.setUpdateTarget(QStringLiteral("Obracun0"), {QStringLiteral("Broj")});
 

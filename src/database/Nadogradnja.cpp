@@ -3,6 +3,7 @@
 #include "database/NadogradnjaDoprinosa.h"
 #include "database/NadogradnjaPomoc.h"
 #include "foundation/Connection.h"
+#include "foundation/ErrorReport.h"
 #include "foundation/Recordset.h"
 #include "foundation/SqlDialect.h"
 #include "foundation/SqlIdentifier.h"
@@ -244,17 +245,36 @@ bool NadogradiRadNedeljom(Connection& konekcija, PitanjaKorisniku& pitanja) {
   });
 }
 
+namespace nadogradnja {
+
+std::optional<bool> SatiRadaNedeljomSuCeli(Connection& konekcija) {
+  if (konekcija.kind() != DbKind::Server) return false;
+  const std::optional<QVariant> tip = Procitaj(konekcija, probaSatiRadaNedeljom());
+  if (!tip) return std::nullopt;
+  const QString vrsta = tip->toString();
+  return vrsta == u"integer" || vrsta == u"smallint" || vrsta == u"bigint";
+}
+
+}  // namespace nadogradnja
+
+Proba probaSatiRadaNedeljom() {
+  // Our tables are made without quotes, so the server keeps their names in lower case.
+  // Read from the catalogue itself: its standard views take a while.
+  return {QStringLiteral("SELECT format_type(atttypid, NULL) FROM pg_catalog.pg_attribute WHERE attrelid = "
+                         "to_regclass('obracun') AND attname = 'satiradnedeljom' AND attnum > 0 AND NOT attisdropped"),
+          {}};
+}
+
 bool NadogradiSateRadaNedeljom(Connection& konekcija, PitanjaKorisniku& pitanja) {
   if (!jeServer(konekcija)) return true;
+  // Probed before the transaction: a database whose hours hold fractions is only read.
+  const std::optional<bool> celi = nadogradnja::SatiRadaNedeljomSuCeli(konekcija);
+  if (!celi) {
+    pitanja.prijavi(greskaBaze(QStringLiteral("NadogradiSateRadaNedeljom"), konekcija));
+    return false;
+  }
+  if (!*celi) return true;
   return izvrsi(konekcija, QStringLiteral("NadogradiSateRadaNedeljom"), pitanja, [](Connection& k) {
-    // Our tables are made without quotes, so the server keeps their names in lower case.
-    // Read from the catalogue itself: its standard views take a while.
-    const std::optional<QVariant> tip = k.scalar(
-        QStringLiteral("SELECT format_type(atttypid, NULL) FROM pg_catalog.pg_attribute WHERE attrelid = "
-                       "to_regclass('obracun') AND attname = 'satiradnedeljom' AND attnum > 0 AND NOT attisdropped"));
-    if (!tip) return false;
-    const QString vrsta = tip->toString();
-    if (vrsta != u"integer" && vrsta != u"smallint" && vrsta != u"bigint") return true;
     return k.execute(QStringLiteral("ALTER TABLE Obracun ALTER COLUMN SatiRadNedeljom TYPE %1, "
                                     "ALTER COLUMN SatiRadNedeljom SET DEFAULT 0")
                          .arg(TipNovcaSql(k.kind())));

@@ -11,6 +11,10 @@
 // An upgrade whose table is missing (a database that never had run headers,
 // run lines or IOPPD rows) skips that table.
 
+#include "foundation/JednoCitanjeSeme.h"
+
+#include <optional>
+
 namespace orsek {
 
 class Connection;
@@ -59,6 +63,18 @@ bool NadogradiRadNedeljom(Connection& konekcija, PitanjaKorisniku& pitanja);
 /// column becomes an amount column, its values kept. SQLite keeps a fraction
 /// in a column declared whole, so an embedded database is left as it is.
 bool NadogradiSateRadaNedeljom(Connection& konekcija, PitanjaKorisniku& pitanja);
+
+/// The server's question NadogradiSateRadaNedeljom asks: the type of the
+/// run lines' Sunday-work hours (whole numbers are "integer", "smallint" or
+/// "bigint").
+Proba probaSatiRadaNedeljom();
+
+namespace nadogradnja {
+/// Whether the run lines' Sunday-work hours on the server are whole numbers
+/// (NadogradiSateRadaNedeljom then makes them amounts); false on SQLite,
+/// nullopt on a failure.
+std::optional<bool> SatiRadaNedeljomSuCeli(Connection& konekcija);
+}  // namespace nadogradnja
 
 /// Adds the run headers' pay-out date `DatumIsplate` (a copy of `Datum`) and
 /// the run lines' union fee `Sindikat` (0).

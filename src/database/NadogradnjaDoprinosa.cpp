@@ -2,6 +2,7 @@
 
 #include "database/NadogradnjaPomoc.h"
 #include "foundation/Connection.h"
+#include "foundation/ErrorReport.h"
 #include "foundation/Money.h"
 #include "foundation/Recordset.h"
 #include "foundation/SqlDialect.h"
@@ -100,6 +101,33 @@ std::optional<bool> imaTabeleDoprinosa(Connection& k) {
 
 }  // namespace
 
+namespace {
+
+const QString kNaziv506 = QStringLiteral("Fond za zapošljavanje invalida");
+const QString kNaziv204 = QStringLiteral("Fond rada");
+
+/// The question whether the rewrite of code `sifra` has something to write:
+/// the code has no rate row, and a group of `grupe` (a condition on
+/// Doprinosi) has an income-tax row or the code list lacks it under `naziv`.
+/// What ZameniSifru leaves as it is has no row.
+Proba probaZameneSifre(const QString& sifra, const QString& naziv, const QString& grupe) {
+  return {QStringLiteral("SELECT 1 WHERE NOT EXISTS (SELECT 1 FROM Doprinosi WHERE Doprinos = ?) AND (EXISTS "
+                         "(SELECT 1 FROM Doprinosi WHERE Doprinos = '001'%1) OR NOT EXISTS (SELECT 1 FROM "
+                         "DoprinosiSifre WHERE Doprinos = ? AND Naziv = ?))")
+              .arg(grupe),
+          {sifra, sifra, naziv}};
+}
+
+}  // namespace
+
+Proba probaDoprinosa506() {
+  return probaZameneSifre(QStringLiteral("506"), kNaziv506, QStringLiteral(" AND Opstina < '100'"));
+}
+
+Proba probaDoprinosa204() {
+  return probaZameneSifre(QStringLiteral("204"), kNaziv204, QString());
+}
+
 bool NadogradiDoprinos506(Connection& konekcija, PitanjaKorisniku& pitanja) {
   return izvrsi(konekcija, QStringLiteral("NadogradiDoprinos506"), pitanja, [](Connection& k) {
     const std::optional<bool> tabele = imaTabeleDoprinosa(k);
@@ -112,7 +140,7 @@ bool NadogradiDoprinos506(Connection& konekcija, PitanjaKorisniku& pitanja) {
     // One row only, for the first municipality, whatever their number.
     QStringList grupe;
     if (!opstine.eof()) grupe << opstine.text(u"Opstina");
-    return ZameniSifru(k, QStringLiteral("506"), QStringLiteral("Fond za zapošljavanje invalida"), grupe,
+    return ZameniSifru(k, QStringLiteral("506"), kNaziv506, grupe,
                        {novac("1"), QStringLiteral("FIXNO"), novac("0"), QStringLiteral("820-83141-22"),
                         QStringLiteral("537511"), QStringLiteral("762191")});
   });
@@ -128,24 +156,28 @@ bool NadogradiDoprinos204(Connection& konekcija, PitanjaKorisniku& pitanja) {
       return false;
     QStringList grupe;
     for (porez.moveFirst(); !porez.eof(); porez.moveNext()) grupe << porez.text(u"Opstina");
-    return ZameniSifru(k, QStringLiteral("204"), QStringLiteral("Fond rada"), grupe,
+    return ZameniSifru(k, QStringLiteral("204"), kNaziv204, grupe,
                        {novac("0.2"), QStringLiteral("BRUTO2"), novac("0"), QStringLiteral("820-84111-22"),
                         QStringLiteral("5380"), QStringLiteral("7621")});
   });
 }
 
 bool NadogradiKontirId(Connection& konekcija, PitanjaKorisniku& pitanja) {
+  const QString ioppd = QStringLiteral("IOPPD");
+  const QString osnov = QStringLiteral("IOPPDOsnov");
+  const QString kontir = QStringLiteral("KontirId");
+  // Probed before the transaction: a database that has the column is only read.
+  const std::optional<bool> tabele = imaTabele(konekcija, {ioppd, osnov});
+  if (!tabele) {
+    pitanja.prijavi(greskaBaze(QStringLiteral("NadogradiKontirId"), konekcija));
+    return false;
+  }
+  if (!*tabele) return true;
+  if (imaKolonu(tableColumns(konekcija, ioppd), kontir)) return true;
+  // The payment bases get their group first, when the data are opened; until
+  // then there is nothing to copy and the rows would keep an empty group.
+  if (!imaKolonu(tableColumns(konekcija, osnov), kontir)) return true;
   return izvrsi(konekcija, QStringLiteral("NadogradiKontirId"), pitanja, [](Connection& k) {
-    const QString ioppd = QStringLiteral("IOPPD");
-    const QString osnov = QStringLiteral("IOPPDOsnov");
-    const QString kontir = QStringLiteral("KontirId");
-    const std::optional<bool> tabele = imaTabele(k, {ioppd, osnov});
-    if (!tabele) return false;
-    if (!*tabele) return true;
-    if (imaKolonu(tableColumns(k, ioppd), kontir)) return true;
-    // The payment bases get their group first, when the data are opened; until
-    // then there is nothing to copy and the rows would keep an empty group.
-    if (!imaKolonu(tableColumns(k, osnov), kontir)) return true;
     if (!k.execute(QStringLiteral("ALTER TABLE IOPPD ADD COLUMN KontirId VARCHAR(3)")) ||
         !k.execute(QStringLiteral("UPDATE IOPPD SET KontirId = (SELECT o.KontirId FROM IOPPDOsnov o "
                                   "WHERE o.OsnovID = IOPPD.OsnovID) WHERE KontirId IS NULL"))) {
@@ -206,13 +238,34 @@ bool RedoviGrupe170(Connection& k) {
   return true;
 }
 
+namespace {
+
+/// A row the leave groups get: its code and whether it takes the
+/// municipality's rate, else a rate of the group's own that starts at 0.
+struct RedBolovanja {
+  const char* doprinos;
+  bool opstaStopa;
+};
+constexpr RedBolovanja kRedoviBolovanja[] = {{"001", true},  {"101", true},  {"102", false}, {"103", true},
+                                             {"201", false}, {"202", false}, {"203", true},  {"507", true}};
+constexpr const char* kGrupeBolovanja[] = {"150", "160", "164"};
+
+}  // namespace
+
+Proba probaGrupaBolovanja() {
+  QStringList sifre;
+  for (const RedBolovanja& r : kRedoviBolovanja) sifre << QStringLiteral("'%1'").arg(QLatin1String(r.doprinos));
+  QStringList grupe;
+  for (const char* g : kGrupeBolovanja) grupe << QStringLiteral("SELECT '%1' AS g").arg(QLatin1String(g));
+  return {QStringLiteral("SELECT 1 FROM Doprinosi s WHERE s.Opstina = (SELECT MIN(Opstina) FROM Doprinosi WHERE "
+                         "Opstina < '100') AND TRIM(s.Doprinos) IN (%1) AND EXISTS (SELECT 1 FROM (%2) AS grupe "
+                         "WHERE NOT EXISTS (SELECT 1 FROM Doprinosi d WHERE d.Opstina = grupe.g AND TRIM(d.Doprinos) "
+                         "= TRIM(s.Doprinos)))")
+              .arg(sifre.join(u','), grupe.join(QStringLiteral(" UNION ALL "))),
+          {}};
+}
+
 bool RedoviGrupaBolovanja(Connection& k) {
-  struct Red {
-    const char* doprinos;
-    bool opstaStopa;  // at the municipality's rate, else a rate of the group's own that starts at 0
-  };
-  static const Red kRedovi[] = {{"001", true},  {"101", true},  {"102", false}, {"103", true},
-                                {"201", false}, {"202", false}, {"203", true},  {"507", true}};
   const std::optional<QVariant> opstina =
       k.scalar(QStringLiteral("SELECT MIN(Opstina) FROM Doprinosi WHERE Opstina < '100'"));
   if (!opstina) return false;
@@ -236,8 +289,8 @@ bool RedoviGrupaBolovanja(Connection& k) {
                                    "bOsnovica, Iznos, Obracunato, Isplaceno) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
                                    "?)"));
   const QVariant nula = novac("0");
-  for (const char* grupa : {"150", "160", "164"}) {
-    for (const Red& r : kRedovi) {
+  for (const char* grupa : kGrupeBolovanja) {
+    for (const RedBolovanja& r : kRedoviBolovanja) {
       const QString sifra = QString::fromLatin1(r.doprinos);
       if (ima.contains(QLatin1String(grupa) + u'/' + sifra)) continue;
       if (!izvor.find([&](const RecordView& v) { return v.value(u"Doprinos").toString().trimmed() == sifra; }))

@@ -5,6 +5,8 @@
 // column upgrades (Nadogradnja.h) each runs as one transaction, is handed
 // under its name to the caller's answers when it fails and then returns false.
 
+#include "foundation/JednoCitanjeSeme.h"
+
 #include <QStringList>
 
 namespace orsek {
@@ -24,6 +26,12 @@ bool NadogradiDoprinos506(Connection& konekcija, PitanjaKorisniku& pitanja);
 /// that has an income-tax row. With no such group and the entry already
 /// present nothing is changed.
 bool NadogradiDoprinos204(Connection& konekcija, PitanjaKorisniku& pitanja);
+
+/// The questions whether NadogradiDoprinos506 and NadogradiDoprinos204 have
+/// something to write, asked when the code has no rate row: a row when they
+/// have.
+Proba probaDoprinosa506();
+Proba probaDoprinosa204();
 
 /// Gives the IOPPD rows the contribution group `KontirId` of their payment
 /// basis: when `IOPPD` lacks the column, adds it, fills it from `IOPPDOsnov`
@@ -51,6 +59,10 @@ bool RedoviGrupe170(Connection& konekcija);
 /// at 0 with the municipality's accounts. Rows a group already has are left
 /// as they are. Runs inside the caller's transaction.
 bool RedoviGrupaBolovanja(Connection& konekcija);
+
+/// The question whether RedoviGrupaBolovanja has a row to write: it has a
+/// row when a leave group lacks a row it would get.
+Proba probaGrupaBolovanja();
 
 /// Fills the employer rates and amounts of the run lines from the history of
 /// the employer rates; writes only the columns named in `dodate` and reads the

@@ -2,6 +2,7 @@
 
 #include "foundation/Connection.h"
 #include "foundation/ErrorReport.h"
+#include "foundation/JednoCitanjeSeme.h"
 #include "foundation/SqlIdentifier.h"
 #include "foundation/SqlTipovi.h"
 #include "foundation/Statement.h"
@@ -79,6 +80,30 @@ QString nulaLogicka(DbKind vrsta) {
 
 namespace orsek::nadogradnja {
 
+Proba probaIndeksa(DbKind vrsta, const QString& tabela, const QString& indeks, bool biloKoji) {
+  const QString svaki = biloKoji ? QStringLiteral("1") : QStringLiteral("0");
+  if (vrsta == DbKind::Server) {
+    // The table as its name finds it; the catalogue's own tables answer at
+    // once, where the view of indexes takes a while.
+    return {QStringLiteral("SELECT COUNT(*) FROM pg_catalog.pg_index x JOIN pg_catalog.pg_class i ON i.oid = "
+                           "x.indexrelid WHERE x.indrelid = to_regclass(lower(?::text)) AND (%1 = 1 OR i.relname = "
+                           "lower(?::text))")
+                .arg(svaki),
+            {tabela, indeks}};
+  }
+  return {QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND lower(tbl_name) = lower(?) AND "
+                         "(%1 = 1 OR lower(name) = lower(?))")
+              .arg(svaki),
+          {tabela, indeks}};
+}
+
+Proba probaKljuca(DbKind vrsta, const JedinstveniKljuc& kljuc) {
+  // A key over every row is a constraint of a new table, an index of another
+  // name: any index of the table stands for it. A key over some rows only
+  // exists under its own name.
+  return probaIndeksa(vrsta, kljuc.tabela, kljuc.indeks, kljuc.uslov.isEmpty());
+}
+
 QString sqlKljuca(const JedinstveniKljuc& kljuc) {
   QString sql = QStringLiteral("CREATE UNIQUE INDEX %1 ON %2 (%3)").arg(kljuc.indeks, kljuc.tabela, kljuc.kolone);
   if (!kljuc.uslov.isEmpty()) sql += QStringLiteral(" WHERE ") + kljuc.uslov;
@@ -90,20 +115,7 @@ namespace {
 /// Whether `tabela` has the index `indeks` or, with `biloKoji`, any index;
 /// nullopt on a failure.
 std::optional<bool> imaIndeks(Connection& c, const QString& tabela, const QString& indeks, bool biloKoji) {
-  const QString svaki = biloKoji ? QStringLiteral("1") : QStringLiteral("0");
-  const std::optional<QVariant> indeksa =
-      c.kind() == DbKind::Server
-          // The table as its name finds it; the catalogue's own tables answer
-          // at once, where the view of indexes takes a while.
-          ? c.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_catalog.pg_index x JOIN pg_catalog.pg_class i ON i.oid "
-                                    "= x.indexrelid WHERE x.indrelid = to_regclass(lower(?::text)) AND (%1 = 1 OR "
-                                    "i.relname = lower(?::text))")
-                         .arg(svaki),
-                     {tabela, indeks})
-          : c.scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND "
-                                    "lower(tbl_name) = lower(?) AND (%1 = 1 OR lower(name) = lower(?))")
-                         .arg(svaki),
-                     {tabela, indeks});
+  const std::optional<QVariant> indeksa = Procitaj(c, probaIndeksa(c.kind(), tabela, indeks, biloKoji));
   if (!indeksa) return std::nullopt;
   return indeksa->toInt() > 0;
 }
@@ -124,12 +136,9 @@ std::optional<bool> postojiIndeks(Connection& c, const QString& tabela, const QS
 }
 
 bool dodajJedinstveniKljuc(Connection& c, const JedinstveniKljuc& kljuc, QStringList& dvostruki) {
-  // A key over every row is a constraint of a new table, an index of another
-  // name: any index of the table stands for it. A key over some rows only
-  // exists under its own name.
-  const std::optional<bool> ima = imaIndeks(c, kljuc.tabela, kljuc.indeks, kljuc.uslov.isEmpty());
-  if (!ima) return false;
-  if (*ima) return true;
+  const std::optional<QVariant> indeksa = Procitaj(c, probaKljuca(c.kind(), kljuc));
+  if (!indeksa) return false;
+  if (indeksa->toInt() > 0) return true;
   const QString gde = kljuc.uslov.isEmpty() ? QString() : QStringLiteral(" WHERE ") + kljuc.uslov;
   Statement isti(c, QStringLiteral("SELECT %1 FROM %2%3 GROUP BY %1 HAVING COUNT(*) > 1 ORDER BY %1")
                         .arg(kljuc.kolone, kljuc.tabela, gde));

@@ -5,6 +5,7 @@
 // columns an older table lacks, probing each one first.
 
 #include "foundation/ConnectionString.h"
+#include "foundation/JednoCitanjeSeme.h"
 #include "foundation/PitanjaKorisniku.h"
 
 #include <QString>
@@ -62,6 +63,12 @@ struct JedinstveniKljuc {
   QString uslov;
 };
 
+/// The question whether `tabela` has the index `indeks` or, with `biloKoji`,
+/// any index: its answer is the count of those found.
+Proba probaIndeksa(DbKind vrsta, const QString& tabela, const QString& indeks, bool biloKoji = false);
+/// The question whether the table has the key (probaIndeksa): the answer
+/// dodajJedinstveniKljuc takes for it.
+Proba probaKljuca(DbKind vrsta, const JedinstveniKljuc& kljuc);
 /// The statement that makes the key on a table that has none.
 QString sqlKljuca(const JedinstveniKljuc& kljuc);
 

@@ -60,12 +60,21 @@ QString SqlTabeleRekgod(DbKind kind) {
   return KreirajTabeluSql(QStringLiteral("Rekgod"), k);
 }
 
+namespace {
+
+nadogradnja::JedinstveniKljuc kljucRekgod() {
+  return {QStringLiteral("RekgodPK"), QStringLiteral("Rekgod"), QStringLiteral("godina, mesec, datum"), QString()};
+}
+
+}  // namespace
+
 bool NapraviKljucRekgod(Connection& konekcija) {
   QStringList dvostruki;
-  return nadogradnja::dodajJedinstveniKljuc(
-      konekcija,
-      {QStringLiteral("RekgodPK"), QStringLiteral("Rekgod"), QStringLiteral("godina, mesec, datum"), QString()},
-      dvostruki);
+  return nadogradnja::dodajJedinstveniKljuc(konekcija, kljucRekgod(), dvostruki);
+}
+
+Proba ProbaKljucaRekgod(DbKind kind) {
+  return nadogradnja::probaKljuca(kind, kljucRekgod());
 }
 
 QString SqlTabeleUZ(DbKind kind) {

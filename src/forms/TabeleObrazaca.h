@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/ConnectionString.h"
+#include "foundation/JednoCitanjeSeme.h"
 
 #include <QString>
 
@@ -27,6 +28,8 @@ QString SqlTabeleRekgod(DbKind kind);
 /// the table of an older database. A table holding two rows of one month and
 /// date is left as it is. False on a database failure.
 bool NapraviKljucRekgod(Connection& konekcija);
+/// The question NapraviKljucRekgod asks of a database that has the key.
+Proba ProbaKljucaRekgod(DbKind kind);
 
 /// Table UZ, the single row of the UZ form: each figure of the current run
 /// (AOP1 ...) beside the previous month's (AOP1p ...).

@@ -3,8 +3,10 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <optional>
+#include <vector>
 
 namespace orsek {
 
@@ -31,11 +33,41 @@ class JednoCitanjeSeme {
 struct ProcitanaSema {
   QHash<QString, QStringList> kolone;  ///< the columns of tables found, by the name asked
   std::optional<QStringList> tabele;   ///< the name of every table, in lower case
+  QHash<QString, QVariant> odgovori;   ///< the answers ProcitajZajedno read, by their question
 };
 
 /// The readings kept of `connection` by the living JednoCitanjeSeme, emptied
 /// first when the connection has run a statement that may have changed a
 /// table since they were made; nullptr when none lives on this thread.
 ProcitanaSema* procitanaSema(const Connection& connection);
+
+/// A question of one value that a check asks of a database: the first
+/// column of the first row of `sql` with its values, as Connection::scalar
+/// reads it.
+struct Proba {
+  QString sql;
+  QVariantList vrednosti;
+};
+
+/// The answer to `proba` as Connection::scalar gives it (an invalid QVariant
+/// when there is no row; nullopt on a failure). While a JednoCitanjeSeme
+/// lives, the answer ProcitajZajedno read is given until the connection runs
+/// a statement that may change a table or ZaboraviOdgovore is called;
+/// otherwise it is read now.
+std::optional<QVariant> Procitaj(Connection& connection, const Proba& proba);
+
+/// Lets go of the answers ProcitajZajedno read on `connection`: called before
+/// rows are written that a question may ask about.
+void ZaboraviOdgovore(const Connection& connection);
+
+/// On the server, where every question is a round trip, reads in one round
+/// trip the database's tables, the columns of `tabele` and the answers to
+/// `probe` (each a statement of its own, all sent together), and keeps them
+/// for the questions that follow while a JednoCitanjeSeme lives. SQLite
+/// answers each question in the program's own memory: nothing is read there.
+/// Without a JednoCitanjeSeme, inside a transaction, or for a statement that
+/// fails (its errors cleared), nothing is kept and each question is read
+/// when asked.
+void ProcitajZajedno(Connection& connection, const QStringList& tabele, const std::vector<Proba>& probe);
 
 }  // namespace orsek

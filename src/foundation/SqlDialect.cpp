@@ -9,6 +9,7 @@
 #include "foundation/SacuvaniDatum.h"
 #include "foundation/SqlIdentifier.h"
 #include "foundation/Statement.h"
+#include "foundation/UpitiKataloga.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -166,6 +167,18 @@ bool PostojiTabela(const QString& ime, Connection* konekcija) {
   return ProveraTabele(ime, c).value_or(false);
 }
 
+QString UpitTabelaServera() {
+  // The relations the standard's view of tables lists (tables, views,
+  // foreign and partitioned tables the user may touch), read from the
+  // server's own catalogue, which answers at once where the view is
+  // planned anew each time.
+  return QStringLiteral(
+      "SELECT lower(c.relname) FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = "
+      "c.relnamespace WHERE n.nspname = ANY (current_schemas(false)) AND c.relkind IN ('r', 'v', 'f', 'p') AND "
+      "(pg_has_role(c.relowner, 'USAGE') OR has_table_privilege(c.oid, 'SELECT, INSERT, UPDATE, DELETE, "
+      "TRUNCATE, REFERENCES, TRIGGER') OR has_any_column_privilege(c.oid, 'SELECT, INSERT, UPDATE, REFERENCES'))");
+}
+
 namespace {
 
 // The tables of the open connection `c` by the one rule of the probes: the
@@ -189,11 +202,7 @@ std::optional<QStringList> procitajTabele(Connection* c, const QStringList* imen
       // foreign and partitioned tables the user may touch), read from the
       // server's own catalogue, which answers at once where the view is
       // planned anew each time.
-      upit = QStringLiteral(
-          "SELECT lower(c.relname) FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = "
-          "c.relnamespace WHERE n.nspname = ANY (current_schemas(false)) AND c.relkind IN ('r', 'v', 'f', 'p') AND "
-          "(pg_has_role(c.relowner, 'USAGE') OR has_table_privilege(c.oid, 'SELECT, INSERT, UPDATE, DELETE, "
-          "TRUNCATE, REFERENCES, TRIGGER') OR has_any_column_privilege(c.oid, 'SELECT, INSERT, UPDATE, REFERENCES'))");
+      upit = UpitTabelaServera();
       if (imena != nullptr) upit += QStringLiteral(" AND lower(c.relname) IN (%1)").arg(znaci);
       break;
     case DbKind::Odbc: {

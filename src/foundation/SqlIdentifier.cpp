@@ -4,6 +4,7 @@
 #include "foundation/JednoCitanjeSeme.h"
 #include "foundation/SqliteFunkcije.h"
 #include "foundation/Statement.h"
+#include "foundation/UpitiKataloga.h"
 
 #include <QSqlField>
 #include <QSqlRecord>
@@ -59,6 +60,10 @@ bool isSqlIdentifier(QStringView name) {
   return true;
 }
 
+QString serverColumnsOf(const QString& table) {
+  return QStringLiteral("a.attrelid = to_regclass(%1) AND a.attnum > 0 AND NOT a.attisdropped").arg(table);
+}
+
 QStringList tableColumns(Connection& connection, const QString& table) {
   return tablesColumns(connection, {table}).value(table);
 }
@@ -100,11 +105,9 @@ QHash<QString, QStringList> readColumns(Connection& connection, const QStringLis
       rows << QStringLiteral("(?::text)");
       values << name;
     }
-    Statement s(connection,
-                QStringLiteral("SELECT t.name, a.attname FROM (VALUES %1) AS t(name) JOIN pg_catalog.pg_attribute a "
-                               "ON a.attrelid = to_regclass(t.name) WHERE a.attnum > 0 AND NOT a.attisdropped "
-                               "ORDER BY t.name, a.attnum")
-                    .arg(rows.join(u',')));
+    Statement s(connection, QStringLiteral("SELECT t.name, a.attname FROM (VALUES %1) AS t(name) JOIN "
+                                           "pg_catalog.pg_attribute a ON %2 ORDER BY t.name, a.attnum")
+                                .arg(rows.join(u','), serverColumnsOf(QStringLiteral("t.name"))));
     if (!s.execute(values)) return columns;
     while (s.next()) columns[s.value(0).toString()] << s.value(1).toString();
     return columns;

@@ -11,18 +11,23 @@ nadogradnja::JedinstveniKljuc kljuc() {
           QStringLiteral("Broj > 0")};
 }
 
+/// The older key allowed one header from runs a month, so that a second
+/// payment of the month had nowhere to go.
+const QString kStariKljuc = QStringLiteral("UQ_IOPDobr_Mjesec");
+
 }  // namespace
+
+std::vector<Proba> ProbeKljucaIOPDobr(DbKind vrsta) {
+  return {nadogradnja::probaIndeksa(vrsta, kljuc().tabela, kStariKljuc), nadogradnja::probaKljuca(vrsta, kljuc())};
+}
 
 bool NapraviKljucIOPDobr(Connection& konekcija) {
   return konekcija.execute(nadogradnja::sqlKljuca(kljuc()));
 }
 
 std::optional<QStringList> NadogradiKljucIOPDobr(Connection& konekcija) {
-  // The older key allowed one header from runs a month, so that a second
-  // payment of the month had nowhere to go.
-  const QString staro = QStringLiteral("UQ_IOPDobr_Mjesec");
-  const std::optional<bool> imaStaro = nadogradnja::postojiIndeks(konekcija, QStringLiteral("IOPDobr"), staro);
-  if (!imaStaro || (*imaStaro && !konekcija.execute(QStringLiteral("DROP INDEX ") + staro))) return std::nullopt;
+  const std::optional<bool> imaStaro = nadogradnja::postojiIndeks(konekcija, kljuc().tabela, kStariKljuc);
+  if (!imaStaro || (*imaStaro && !konekcija.execute(QStringLiteral("DROP INDEX ") + kStariKljuc))) return std::nullopt;
   QStringList dvostruki;
   if (!nadogradnja::dodajJedinstveniKljuc(konekcija, kljuc(), dvostruki)) return std::nullopt;
   return dvostruki;

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "foundation/ConnectionString.h"
+#include "foundation/JednoCitanjeSeme.h"
+
 #include <QStringList>
 
 #include <optional>
+#include <vector>
 
 namespace orsek {
 
@@ -22,5 +26,8 @@ bool NapraviKljucIOPDobr(Connection& konekcija);
 /// month and run); an empty list when the key is there. nullopt on a
 /// database failure.
 std::optional<QStringList> NadogradiKljucIOPDobr(Connection& konekcija);
+
+/// The questions NadogradiKljucIOPDobr asks of a database that has its key.
+std::vector<Proba> ProbeKljucaIOPDobr(DbKind vrsta);
 
 }  // namespace orsek

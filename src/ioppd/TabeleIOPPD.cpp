@@ -101,18 +101,46 @@ QString SqlTabeleIOPPD(DbKind kind) {
   return KreirajTabeluSql(QStringLiteral("IOPPD"), k);
 }
 
+namespace {
+
+/// The tables NapraviIndeksIOPPD gives indexes.
+const QStringList kTabeleIndeksa{QStringLiteral("IOPPD"), QStringLiteral("IOPDobr")};
+
+/// The index of a table's rows by their run.
+nadogradnja::Indeks indeksObracuna(const QString& tabela) {
+  return {QStringLiteral("IX_%1_Broj").arg(tabela), tabela, QStringLiteral("Broj")};
+}
+
+/// The index of the report rows of a month.
+nadogradnja::Indeks indeksMeseca() {
+  return {QStringLiteral("IX_IOPPD_Mjesec"), QStringLiteral("IOPPD"), QStringLiteral("Mjesec, Godina")};
+}
+
+}  // namespace
+
+std::vector<Proba> ProbeIndeksaIOPPD(DbKind vrsta) {
+  std::vector<Proba> probe;
+  for (const QString& tabela : kTabeleIndeksa) {
+    const nadogradnja::Indeks indeks = indeksObracuna(tabela);
+    probe.push_back(nadogradnja::probaIndeksa(vrsta, indeks.tabela, indeks.indeks));
+  }
+  probe.push_back(nadogradnja::probaIndeksa(vrsta, indeksMeseca().tabela, indeksMeseca().indeks));
+  return probe;
+}
+
+QStringList TabeleIndeksaIOPPD() {
+  return kTabeleIndeksa;
+}
+
 bool NapraviIndeksIOPPD(Connection& konekcija) {
   // The headers by their run too: the recapitulation's sums go from the run's
   // header to its rows, and without it SQLite sums every month's rows first.
-  const QStringList tabele{QStringLiteral("IOPPD"), QStringLiteral("IOPDobr")};
   // Both tables' columns in one reading (one round trip to a server).
-  const QHash<QString, QStringList> kolone = tablesColumns(konekcija, tabele);
-  for (const QString& tabela : tabele) {
+  const QHash<QString, QStringList> kolone = tablesColumns(konekcija, kTabeleIndeksa);
+  for (const QString& tabela : kTabeleIndeksa) {
     // The oldest layout has no run on its rows, so nothing to find them by.
     if (!nadogradnja::imaKolonu(kolone.value(tabela), QStringLiteral("Broj"))) continue;
-    if (!nadogradnja::dodajIndeks(konekcija,
-                                  {QStringLiteral("IX_%1_Broj").arg(tabela), tabela, QStringLiteral("Broj")}))
-      return false;
+    if (!nadogradnja::dodajIndeks(konekcija, indeksObracuna(tabela))) return false;
   }
   // The rows of a month, whatever header they belong to, as the window, its
   // print and the file for sending read them. The month leads: the year's
@@ -122,8 +150,7 @@ bool NapraviIndeksIOPPD(Connection& konekcija) {
   const QStringList& redovi = kolone.value(QStringLiteral("IOPPD"));
   return !nadogradnja::imaKolonu(redovi, QStringLiteral("Mjesec")) ||
          !nadogradnja::imaKolonu(redovi, QStringLiteral("Godina")) ||
-         nadogradnja::dodajIndeks(
-             konekcija, {QStringLiteral("IX_IOPPD_Mjesec"), QStringLiteral("IOPPD"), QStringLiteral("Mjesec, Godina")});
+         nadogradnja::dodajIndeks(konekcija, indeksMeseca());
 }
 
 QString SqlTabeleIOPPDOsnov(DbKind kind) {

@@ -1,8 +1,12 @@
 #pragma once
 
 #include "foundation/ConnectionString.h"
+#include "foundation/JednoCitanjeSeme.h"
 
 #include <QString>
+#include <QStringList>
+
+#include <vector>
 
 // The IOPPD tables that come with every company database.
 
@@ -27,6 +31,10 @@ QString SqlTabeleIOPPD(DbKind kind);
 /// (IX_IOPPD_Mjesec): made with a new table, added to an older one that has
 /// the columns, left alone where it is. False on a database failure.
 bool NapraviIndeksIOPPD(Connection& konekcija);
+/// The questions NapraviIndeksIOPPD asks of a database that has its indexes,
+/// and the tables whose columns it reads.
+std::vector<Proba> ProbeIndeksaIOPPD(DbKind kind);
+QStringList TabeleIndeksaIOPPD();
 
 /// Table IOPPDOsnov, the IOPPD payment bases with their rates as fractions
 /// (0.15 = 15 %), key PK_IOPDOsnov on OsnovID, with the group code KontirId

@@ -12,6 +12,7 @@
 #include "database/PraznaBaza.h"
 #include "foundation/SqlDialect.h"
 #include "support/BezPitanja.h"
+#include "support/PovratnaPutovanja.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -50,6 +51,23 @@ class NadogradnjaPodatakaTest : public StaraBaza {
   bool otvori() {
     PodaciObracuna podaci({m_podesavanja, m_stope, m_tekuci, m_pitanja});
     return podaci.OtvoriPodatkeObracuna(db());
+  }
+
+  /// The opening's checks of a current database: on the server one round
+  /// trip, on either engine nothing written, asked or reported.
+  void samoCitanjem() {
+    const QStringList pre = dump();
+    clearRecordedMessages();
+    const auto priprema = [&] {
+      EXPECT_TRUE(PripremiZaOtvaranje({db(), m_podesavanja, m_pitanja, {}})) << db().lastErrorText().toStdString();
+    };
+    if (kind() == DbKind::Server)
+      EXPECT_EQ(PovratnaPutovanja(db(), priprema), 1);
+    else
+      priprema();
+    EXPECT_EQ(dump(), pre);
+    EXPECT_TRUE(recordedMessages().empty());
+    EXPECT_TRUE(m_pitanja.tekstovi().isEmpty());
   }
 
   Podesavanja m_podesavanja = podrazumevanaPodesavanja();
@@ -431,6 +449,36 @@ TEST_P(NadogradnjaPodatakaTest, ABlankDatabaseHasNothingToUpgrade) {
   EXPECT_TRUE(recordedMessages().empty());
   EXPECT_TRUE(m_pitanja.tekstovi().isEmpty());
   EXPECT_EQ(dump(), pre);
+}
+
+// A current database is recognised by reading alone, on the server in one
+// round trip for every probe of the opening (the tables, their columns and
+// indexes, the rows the upgrades would give); a database that one upgrade of
+// its rows is due in still gets it after such a reading.
+TEST_P(NadogradnjaPodatakaTest, ACurrentDatabaseIsOnlyReadOnTheServerInOneRoundTrip) {
+  ASSERT_TRUE(NapraviPraznuBazu(db(), test::BezPitanja()));
+  const KontekstNadogradnje kontekst{db(), m_podesavanja, m_pitanja, {}};
+  ASSERT_TRUE(PripremiZaOtvaranje(kontekst)) << db().lastErrorText().toStdString();
+  const QStringList pre = dump();
+  ASSERT_NO_FATAL_FAILURE(samoCitanjem());
+
+  // The leave groups' rows, one of them deleted as a user may: read with the
+  // rest, then written as before.
+  izvrsi(QStringLiteral("DELETE FROM Doprinosi WHERE Opstina = '160' AND Doprinos = '202'"));
+  ASSERT_TRUE(PripremiZaOtvaranje(kontekst)) << db().lastErrorText().toStdString();
+  EXPECT_EQ(
+      vrednost(QStringLiteral("SELECT COUNT(*) FROM Doprinosi WHERE Opstina = '160' AND Doprinos = '202'")).toInt(), 1);
+  EXPECT_EQ(dump(), pre);
+}
+
+// A company whose codes 506 and 204 have no group to go to (no municipality
+// has an income-tax row) has nothing of them to upgrade: it is current too.
+TEST_P(NadogradnjaPodatakaTest, ACompanyWhoseCodesHaveNoGroupToGoToIsCurrentToo) {
+  napraviMaticneTabele();
+  doprinos("204", "001", "9");
+  ASSERT_TRUE(PripremiZaOtvaranje({db(), m_podesavanja, m_pitanja, {}})) << db().lastErrorText().toStdString();
+  EXPECT_EQ(vrednost(QStringLiteral("SELECT COUNT(*) FROM Doprinosi WHERE Doprinos = '506'")).toInt(), 0);
+  ASSERT_NO_FATAL_FAILURE(samoCitanjem());
 }
 
 ORSEK_ON_EVERY_DATABASE(NadogradnjaPodatakaTest);

@@ -26,6 +26,7 @@
 #include "foundation/PopravkaFajla.h"
 #include "foundation/Poruka.h"
 #include "foundation/RadnaBaza.h"
+#include "foundation/Recordset.h"
 #include "foundation/Security.h"
 #include "foundation/Settings.h"
 #include "foundation/SqlDialect.h"
@@ -487,6 +488,20 @@ TEST_P(PokretanjeBaze, StartUpGivesAnOlderCompanyTheTableAndIndexesItLacks) {
       QStringList imena = test::tableIndexes(db(), tabela);
       imena.sort();
       s[QStringLiteral("indeksi ") + tabela] = imena;
+    }
+    // The rows the upgrades give: rates, codes and payment bases.
+    for (const QString& tabela :
+         {QStringLiteral("Doprinosi"), QStringLiteral("DoprinosiSifre"), QStringLiteral("IOPPDOsnov")}) {
+      Recordset rs;
+      EXPECT_TRUE(rs.open(db(), QStringLiteral("SELECT * FROM ") + tabela)) << db().lastErrorText().toStdString();
+      QStringList redovi;
+      for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+        QStringList vrednosti;
+        for (int i = 0; i < rs.fieldCount(); ++i) vrednosti << rs.value(i).toString();
+        redovi << vrednosti.join(u'|');
+      }
+      redovi.sort();
+      s[QStringLiteral("redovi ") + tabela] = redovi;
     }
     return s;
   };

@@ -12,6 +12,7 @@
 #include "foundation/Transaction.h"
 #include "support/DatabaseTest.h"
 #include "support/DrugaStanica.h"
+#include "support/PovratnaPutovanja.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -294,25 +295,7 @@ TEST_P(DatabaseLayer, AValueAskedForWithValuesReadsAsThePreparedQueryReadsIt) {
 TEST_P(DatabaseLayer, AStatementWithValuesGoesToTheServerOnce) {
   if (kind() != DbKind::Server) GTEST_SKIP() << "only the server is reached by round trips";
   addWorker(QStringLiteral("0001"), QStringLiteral("Ana"), "1");
-  PGconn* sesija = postgres::postgresHandle(db());
-  ASSERT_NE(sesija, nullptr);
-  QTemporaryDir mapa;
-  const QByteArray trag = QFile::encodeName(mapa.filePath(QStringLiteral("trag.txt")));
-  const auto slanja = [&](const std::function<void()>& posao) {
-    FILE* fajl = std::fopen(trag.constData(), "w");
-    PQtrace(sesija, fajl);
-    PQsetTraceFlags(sesija, PQTRACE_SUPPRESS_TIMESTAMPS);
-    posao();
-    PQuntrace(sesija);
-    std::fclose(fajl);
-    QFile procitan(QString::fromLocal8Bit(trag));
-    EXPECT_TRUE(procitan.open(QIODevice::ReadOnly));
-    // Each round trip ends with the client's Sync, or is a plain Query.
-    int n = 0;
-    for (const QByteArray& red : procitan.readAll().split('\n'))
-      if (red.startsWith("F\t") && (red.contains("\tSync") || red.contains("\tQuery\t"))) ++n;
-    return n;
-  };
+  const auto slanja = [&](const std::function<void()>& posao) { return test::PovratnaPutovanja(db(), posao); };
   EXPECT_EQ(slanja([&] {
               EXPECT_EQ(db().scalar(QStringLiteral("SELECT Ime FROM Zaposleni WHERE Zaposleni = ? AND Datum IS NULL"),
                                     {QStringLiteral("0001")})
