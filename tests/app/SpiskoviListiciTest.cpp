@@ -16,6 +16,7 @@
 #include "presentation/report/Izvestaji.h"
 #include "presentation/report/MotorIzvestaja.h"
 #include "presentation/report/PodaciIzvestaja.h"
+#include "presentation/report/RasporedIzvestaja.h"
 #include "presentation/report/frmIzvestaji.h"
 #include "presentation/report/frmPrint.h"
 #include "support/DrugaStanica.h"
@@ -237,37 +238,47 @@ class SpiskoviNaDemou : public ProzorNaDemou {
         {m_broj, *sifre(QStringLiteral("SELECT Radnik FROM Obracun WHERE Broj = ?"), {m_broj}).begin()});
   }
 
-  /// The texts of every page of report `izvestaj` over the run's lines, and
-  /// the most rows held at once: as the main window's lines held them whole,
-  /// the lines that pay nothing left out in memory (`velicine` nullopt), or
-  /// read in runs as the list reads them.
-  std::pair<std::vector<QStringList>, int> straneSpiska(const QString& izvestaj,
-                                                        const std::optional<VelicineCitanja>& velicine) {
+  /// A report over the run's lines twice: as the list prints it, read in
+  /// runs of `velicine` while it is laid out, the rows laid out let go of;
+  /// and over the main window's lines read whole, those that pay nothing
+  /// left out in memory, laid out at once as the list was before. The texts
+  /// of their pages, and the most rows the first held at once.
+  struct SpisakDvaPuta {
+    std::vector<QStringList> uDelovima, celo;
+    int najvise = 0;
+  };
+  static std::vector<QStringList> tekstovi(const DokumentIzvestaja& d) {
+    std::vector<QStringList> strane;
+    for (int i = 0; i < d.brojStrana(); ++i) {
+      QStringList t;
+      for (const StavkaStrane& st : d.strana(i).stavke) t << st.tekst;
+      strane.push_back(t);
+    }
+    return strane;
+  }
+  SpisakDvaPuta spisakDvaPuta(const QString& izvestaj, const VelicineCitanja& velicine) {
+    SpisakDvaPuta s;
     MotorIzvestaja motor;
     EXPECT_TRUE(motor.ucitaj(joinPath(gPutBaze, QString::fromLatin1(kPlata)), izvestaj));
-    Recordset linije;
-    UslovIzvestaja placene;
-    if (velicine) {
-      motor.postaviVelicineCitanja(*velicine);
-      motor.postaviPodatke(nullptr, {}, LinijeUDelovima(UpitLinijaSpiska(m_broj)));
-    } else {
-      EXPECT_TRUE(linije.open(*gKonekcija, UpitLinijaObracuna(), {m_broj}));
-      placene.predikat = [](const RecordView& r) {
-        return LinijaPlaca(r.value(u"Status"), r.value(u"Fond"), r.value(u"Bruto"), r.value(u"Neto"));
-      };
-      motor.postaviPodatke(&linije, placene);
-    }
+    motor.postaviVelicineCitanja(velicine);
+    motor.postaviPodatke(nullptr, {}, LinijeUDelovima(UpitLinijaSpiska(m_broj)));
     UlazPunjenja ulaz;
     ulaz.naslovDokumenta = izvestaj;
     ulaz.uslovDokumenta = QStringLiteral("za mesec april 2025 godine");
     EXPECT_EQ(motor.napravi(ulaz), IshodIzvestaja::Uspeh) << motor.greska().toStdString();
-    std::vector<QStringList> strane;
-    for (int i = 0; i < motor.dokument().brojStrana(); ++i) {
-      QStringList tekstovi;
-      for (const StavkaStrane& st : motor.dokument().strana(i).stavke) tekstovi << st.tekst;
-      strane.push_back(tekstovi);
-    }
-    return {strane, motor.najviseDrzanihRedova()};
+    s.uDelovima = tekstovi(motor.dokument());
+    s.najvise = motor.najviseDrzanihRedova();
+
+    Recordset linije;
+    EXPECT_TRUE(linije.open(*gKonekcija, UpitLinijaObracuna(), {m_broj}));
+    const PodaciIzvestaja placene = PodaciIzvestaja::izRecordseta(linije, [](const RecordView& r) {
+      return LinijaPlaca(r.value(u"Status"), r.value(u"Fond"), r.value(u"Bruto"), r.value(u"Neto"));
+    });
+    RasporedIzvestaja raspored;
+    const std::optional<DokumentIzvestaja> celo = raspored.rasporedi(*motor.definicija(), placene, {});
+    EXPECT_TRUE(celo.has_value()) << raspored.greska().toStdString();
+    if (celo) s.celo = tekstovi(*celo);
+    return s;
   }
 
   QTemporaryDir m_folder;
@@ -519,25 +530,31 @@ TEST_P(SpiskoviNaDemou, PayListsReadInRunsArePageForPageTheListsOfTheWholeLinesI
     ASSERT_GT(placenih, dodato * 6 / 7);
     for (const char* izvestaj : {"PlatniSpisak", "SpisakTopliObrok", "Listic", "ListicStaz", "SpisakSindikat"}) {
       SCOPED_TRACE(izvestaj);
-      const auto [celo, celoRedova] = straneSpiska(QString::fromLatin1(izvestaj), std::nullopt);
-      const auto [uDelovima, najvise] = straneSpiska(QString::fromLatin1(izvestaj), malo);
-      ASSERT_GT(celo.size(), 3u) << "the list takes pages";
-      ASSERT_EQ(uDelovima.size(), celo.size());
-      for (size_t i = 0; i < celo.size(); ++i) EXPECT_EQ(uDelovima[i], celo[i]) << "page " << i + 1;
-      EXPECT_GE(celoRedova, placenih);
+      const SpisakDvaPuta s = spisakDvaPuta(QString::fromLatin1(izvestaj), malo);
+      ASSERT_GT(s.celo.size(), 3u) << "the list takes pages";
+      ASSERT_EQ(s.uDelovima.size(), s.celo.size());
+      for (size_t i = 0; i < s.celo.size(); ++i) EXPECT_EQ(s.uDelovima[i], s.celo[i]) << "page " << i + 1;
       // A page's rows, a run and a step, each at most twice over.
-      const int redovaStrane = (placenih + static_cast<int>(celo.size()) - 1) / static_cast<int>(celo.size());
-      EXPECT_LE(najvise, 2 * (redovaStrane + malo.dela + malo.koraka) + malo.prveStrane);
+      const int redovaStrane = (placenih + static_cast<int>(s.celo.size()) - 1) / static_cast<int>(s.celo.size());
+      EXPECT_LE(s.najvise, 2 * (redovaStrane + malo.dela + malo.koraka) + malo.prveStrane);
       if (std::string_view(izvestaj) == "PlatniSpisak") {
-        if (najviseRanije) EXPECT_LE(najvise, *najviseRanije + malo.dela) << "twice the lines";
-        najviseRanije = najvise;
+        if (najviseRanije) EXPECT_LE(s.najvise, *najviseRanije + malo.dela) << "twice the lines";
+        najviseRanije = s.najvise;
+        // The total of the gross, of every line that pays, added up here.
+        Money bruto;
+        for (const QString& radnik : sifre(QStringLiteral("SELECT Radnik FROM Obracun WHERE Broj = ? AND ") +
+                                               LinijaPlacaSql(QStringLiteral("Obracun")),
+                                           {m_broj}))
+          bruto += iznos(QStringLiteral("SELECT Bruto FROM Obracun WHERE Broj = ? AND Radnik = ?"), {m_broj, radnik});
+        EXPECT_TRUE(s.uDelovima.back().contains(uIzvestaju(QVariant::fromValue(bruto))))
+            << uIzvestaju(QVariant::fromValue(bruto)).toStdString() << "\n"
+            << s.uDelovima.back().join(u'|').toStdString();
       }
     }
   }
   // The line of a month without a day of employment is on no list.
-  const auto [strane, redova] = straneSpiska(QStringLiteral("PlatniSpisak"), malo);
   QStringList sve;
-  for (const QStringList& t : strane) sve += t;
+  for (const QStringList& t : spisakDvaPuta(QStringLiteral("PlatniSpisak"), malo).uDelovima) sve += t;
   EXPECT_TRUE(sve.contains(QStringLiteral("X101")));
   EXPECT_FALSE(sve.contains(QStringLiteral("X107")));
 }

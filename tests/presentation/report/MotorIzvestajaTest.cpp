@@ -492,7 +492,7 @@ TEST_F(MotorIzvestajaTest, PayslipsReadInRunsGiveThePagesOfTheRowsLaidOutAtOnce)
     for (const char* tekst : {"-1.234,56", "999.999.999.999,00", "-299.999.999.999,00", "-0,00", "dug", "Strana 2"})
       EXPECT_EQ(sve.contains(QString::fromUtf8(tekst)), qstrcmp(tekst, "-0,00") != 0) << tekst;
     EXPECT_TRUE(sve.contains(QStringLiteral("Do 0300")));
-    if (*r.grupa != 0) {
+    if (r.grupa == kGrupaListica) {
       EXPECT_TRUE(sve.contains(QStringLiteral("Godina 2024")));
       EXPECT_TRUE(sve.contains(QStringLiteral("Strana %1 od %1").arg(dokument.brojStrana())));
       // 60 * (100.25 + 0 - 1234.56 + 999999999999 - 0.0001)
