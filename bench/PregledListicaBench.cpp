@@ -1,13 +1,14 @@
-// How soon the preview of every payslip of a run shows its first page, how
-// long until its last page is there, and how much memory the process holds
-// at its peak, for runs of 10,000 and 100,000 employees (ORSEK_BENCH_LISTICA
-// for one other count; ORSEK_BENCH_KRUGOVA rounds instead of 3), on SQLite
-// and on PostgreSQL.
+// How soon the preview of every payslip of a run, and of the run's pay list,
+// shows its first page, how long until its last page is there, and how much
+// memory the process holds at its peak, for runs of 10,000 and 100,000
+// employees (ORSEK_BENCH_LISTICA for one other count; ORSEK_BENCH_KRUGOVA
+// rounds instead of 3), on SQLite and on PostgreSQL.
 //
-// The program does what the menu item "Isplatni listići za radnike" does:
-// a report window on the screen given the payslips' query, the report
-// "Listic2022" of the shipped definitions built into its preview as the
-// query's rows are read. The first page counts when the preview paints a page; the last
+// The program does what the menu items "Isplatni listići za radnike" and
+// "&1. Platni spisak" do: a report window on the screen given the payslips'
+// query (or the list's lines), the report "Listic2022" (or "PlatniSpisak")
+// of the shipped definitions built into its preview as the query's rows are
+// read. The first page counts when the preview paints a page; the last
 // when the window, its build over, has painted again.
 //
 // The floor is the least work that gives the same pages: the same rows read
@@ -18,7 +19,9 @@
 // fields that show it, and for every row a page kept as
 // the texts of its calculated fields (the value of the column the field's
 // expression names first, in the field's format read once, each)
-// in one buffer, the literal texts, lines and frames being the definition's;
+// in one buffer, the literal texts, lines and frames being the definition's
+// (a list's page holds as many rows as the page takes, and its totals are
+// added up as the rows come, in fixed point, and shown at its end);
 // a plain window paints the first page, with QPainter at the places the
 // definition gives, as soon as it is made, and the window is painted again
 // once every page is there, as the program's preview paints only the page on
@@ -62,6 +65,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <tuple>
 
 namespace orsek {
 namespace {
@@ -69,7 +73,20 @@ namespace {
 const int kKrugova = bench::CeoIzOkruzenja("ORSEK_BENCH_KRUGOVA", 3);
 constexpr double kCiljPrveMs = 1000;
 constexpr double kCiljOdnosa = 1.5;
-const QString kIzvestaj = QStringLiteral("Listic2022");
+
+/// What is previewed: every payslip, or the pay list.
+enum class Vrsta { Listici, Spisak };
+
+/// The report of the kind, and its name on the command line.
+QString izvestaj(Vrsta v) {
+  return v == Vrsta::Listici ? QStringLiteral("Listic2022") : QStringLiteral("PlatniSpisak");
+}
+const char* naziv(Vrsta v) {
+  return v == Vrsta::Listici ? "listici" : "spisak";
+}
+
+/// The statement of the kind's rows, as its menu item reads them.
+NaredbaIzvestaja naredba(Vrsta v);
 
 std::vector<int> velicine() {
   const int n = bench::CeoIzOkruzenja("ORSEK_BENCH_LISTICA", 0);
@@ -90,6 +107,11 @@ double vrhMemorije() {
 
 ZaglavljeSpiska zaglavlje() {
   return {1, QStringLiteral("2025"), QStringLiteral("03"), false};
+}
+
+NaredbaIzvestaja naredba(Vrsta v) {
+  return LinijeUDelovima(v == Vrsta::Listici ? *UpitListica(zaglavlje(), std::nullopt)
+                                             : UpitLinijaSpiska(zaglavlje().broj));
 }
 
 /// A company of `n` employees with run 1 of March 2025 of a line each.
@@ -138,7 +160,7 @@ class PrvaStrana : public QObject {
   const QElapsedTimer& m_sat;
 };
 
-Ishod program(const QString& cs, const QString& folder) {
+Ishod program(const QString& cs, const QString& folder, Vrsta v) {
   gPutBaze = folder;
   PostaviDefinicijeIzvestaja(gPutBaze);
   gFirmaNaziv = QStringLiteral("Primorka d.o.o.");
@@ -148,15 +170,20 @@ Ishod program(const QString& cs, const QString& folder) {
   QElapsedTimer sat;
   sat.start();
   // As the menu item does: the report window given the query.
-  const auto upit = UpitListica(zaglavlje(), std::nullopt);
   auto* prozor = new frmIzvestaji;
   PrvaStrana prva(*prozor, sat);
   qApp->installEventFilter(&prva);
   prozor->Ekran(true);
-  prozor->ParametarDodaj(QStringLiteral("PrirezStopa"), QStringLiteral("13 %"));
-  prozor->ParametarDodaj(QStringLiteral("NazivTopligObroka"), NazivTopligObroka(zaglavlje().godina));
-  prozor->UpitPodataka(ListiciUDelovima(*upit));
-  prozor->Prikaz(kIzvestaj, nullptr, {}, QString::fromLatin1(kPlata));
+  if (v == Vrsta::Listici) {
+    prozor->ParametarDodaj(QStringLiteral("PrirezStopa"), QStringLiteral("13 %"));
+    prozor->ParametarDodaj(QStringLiteral("NazivTopligObroka"), NazivTopligObroka(zaglavlje().godina));
+  } else {
+    const std::optional<OpisSpiska> opis = OpisStavkeSpiska(spisak::PlatniSpisak, zaglavlje(), false);
+    prozor->NaslovDokumenta = opis->naslov;
+    prozor->UslovDokumenta = opis->uslov;
+  }
+  prozor->UpitPodataka(naredba(v));
+  prozor->Prikaz(izvestaj(v), nullptr, {}, QString::fromLatin1(kPlata));
   QApplication::processEvents();
   Ishod i;
   i.poslednja = static_cast<double>(sat.nsecsElapsed()) / 1e6;
@@ -180,10 +207,11 @@ struct Strane {
   std::vector<qsizetype> pocetak;
 };
 
-/// A page's items as the definition places them: the page header, then the
-/// detail; `tekst` gives a calculated field's text by its place among them.
+/// A page's items as the definition places them: the page header, then
+/// `redova` details one under another; `tekst` gives a calculated field's
+/// text by its place among them.
 template <class Tekst>
-void crtajStranu(QPainter& p, const DefinicijaIzvestaja& d, Tekst&& tekst) {
+void crtajStranu(QPainter& p, const DefinicijaIzvestaja& d, int redova, Tekst&& tekst) {
   int kolona = 0;
   const auto crtaj = [&](const PoljeIzvestaja& polje, double y) {
     const QRectF mesto(polje.levo + 1000, y + polje.gore, polje.sirina, polje.visina);
@@ -206,13 +234,15 @@ void crtajStranu(QPainter& p, const DefinicijaIzvestaja& d, Tekst&& tekst) {
     }
   };
   for (const PoljeIzvestaja& polje : d.zaglavljeStrane.polja) crtaj(polje, 700);
-  for (const PoljeIzvestaja& polje : d.detalj.polja) crtaj(polje, 1100);
+  for (int red = 0; red < redova; ++red)
+    for (const PoljeIzvestaja& polje : d.detalj.polja) crtaj(polje, 1100 + red * d.detalj.visina);
 }
 
 /// Shows the first page, scaled from twips, once it is made.
 class Platno : public QWidget {
  public:
-  Platno(const DefinicijaIzvestaja& d, const Strane& strane) : m_d(d), m_strane(strane) {}
+  Platno(const DefinicijaIzvestaja& d, const Strane& strane, int redovaStrane)
+      : m_d(d), m_strane(strane), m_redovaStrane(redovaStrane) {}
 
  protected:
   void paintEvent(QPaintEvent*) override {
@@ -226,13 +256,23 @@ class Platno : public QWidget {
             .mid(m_strane.pocetak[0],
                  (m_strane.pocetak.size() > 1 ? m_strane.pocetak[1] : m_strane.tekstovi.size()) - m_strane.pocetak[0])
             .split('\0');
-    crtajStranu(p, m_d, [&tekstovi](int i) { return QString::fromUtf8(tekstovi.value(i)); });
+    crtajStranu(p, m_d, m_redovaStrane, [&tekstovi](int i) { return QString::fromUtf8(tekstovi.value(i)); });
   }
 
  private:
   const DefinicijaIzvestaja& m_d;
   const Strane& m_strane;
+  const int m_redovaStrane;
 };
+
+/// The room for rows on a page of the definition, in twips: on the first
+/// one under the report header, and on every other.
+std::pair<double, double> prostorStrane(const DefinicijaIzvestaja& d) {
+  const double dno =
+      velicinaStrane(d.strana).height() - d.strana.dole - (d.podnozjeStrane.vidljiva ? d.podnozjeStrane.visina : 0);
+  const double vrh = d.strana.gore + (d.zaglavljeStrane.vidljiva ? d.zaglavljeStrane.visina : 0);
+  return {dno - vrh - (d.zaglavljeIzvestaja.vidljiva ? d.zaglavljeIzvestaja.visina : 0), dno - vrh};
+}
 
 /// The payslips' rows as the floor reads them, row after row: through a
 /// sqlite3 connection of its own to the company file, or through libpq on
@@ -405,45 +445,90 @@ class CitanjePoda {
   sqlite3_stmt* m_naredba = nullptr;
 };
 
-Ishod pod(const QString& cs, const QString& folder) {
+/// The calculated fields of sections, by their formats, and their expressions.
+struct PoljaSekcija {
+  std::vector<FormatPolja> formati;
+  QStringList izrazi;
+};
+PoljaSekcija racunataPolja(std::initializer_list<const SekcijaIzvestaja*> sekcije) {
+  PoljaSekcija p;
+  for (const auto* sekcija : sekcije)
+    for (const PoljeIzvestaja& polje : sekcija->polja)
+      if (polje.vrsta == VrstaPoljaIzvestaja::Tekst && polje.izracunat) {
+        p.formati.emplace_back(polje.format);
+        p.izrazi << polje.tekst;
+      }
+  return p;
+}
+
+Ishod pod(const QString& cs, const QString& folder, Vrsta v) {
   PostaviDefinicijeIzvestaja(folder);
   CitacDefinicija citac;
   citac.ucitaj(joinPath(folder, QString::fromLatin1(kPlata)));
-  const DefinicijaIzvestaja d = *citac.izvestaj(kIzvestaj);
+  const DefinicijaIzvestaja d = *citac.izvestaj(izvestaj(v));
   // A page's calculated fields, by their formats: each shows the value of
   // the column its expression names first, so that a date is made of a date
-  // and an amount of an amount, as on the program's page.
-  std::vector<FormatPolja> formati;
-  QStringList izrazi;
-  for (const auto* sekcija : {&d.zaglavljeStrane, &d.detalj})
-    for (const PoljeIzvestaja& polje : sekcija->polja)
-      if (polje.vrsta == VrstaPoljaIzvestaja::Tekst && polje.izracunat) {
-        formati.emplace_back(polje.format);
-        izrazi << polje.tekst;
-      }
+  // and an amount of an amount, as on the program's page. A list's page
+  // header is the page's, its rows' fields each row's.
+  const PoljaSekcija polja =
+      v == Vrsta::Listici ? racunataPolja({&d.zaglavljeStrane, &d.detalj}) : racunataPolja({&d.detalj});
+  // A list's totals: each the column its expression names first, added up.
+  const PoljaSekcija zbirovi = v == Vrsta::Listici ? PoljaSekcija{} : racunataPolja({&d.podnozjeIzvestaja});
+  // How many rows a page takes: the payslip's page one, a list's page as many
+  // as its room holds.
+  const auto [prostorPrve, prostor] = prostorStrane(d);
+  const auto redova = [&](double mesto) {
+    return v == Vrsta::Listici ? 1 : std::max(1, static_cast<int>(mesto / d.detalj.visina));
+  };
+  const int prvaStrana = redova(prostorPrve);
+  const int strana = redova(prostor);
   Connection veza(cs);
   veza.open();
   QElapsedTimer sat;
   sat.start();
-  const auto upit = UpitListica(zaglavlje(), std::nullopt);
+  const NaredbaIzvestaja n = naredba(v);
   CitanjePoda q(veza);
-  if (!q.otvori(upit->sql, upit->parametri, izrazi, ListiciUDelovima(*upit).delovi->kljuc)) return {};
-  const std::vector<int> kolone = q.koloneIzraza(izrazi);
+  if (!q.otvori(n.sql, n.vrednosti, polja.izrazi + zbirovi.izrazi, n.delovi->kljuc)) return {};
+  const std::vector<int> kolone = q.koloneIzraza(polja.izrazi);
+  const std::vector<int> koloneZbira = q.koloneIzraza(zbirovi.izrazi);
+  std::vector<Money> zbir(koloneZbira.size());
   Strane strane;
-  Platno prozor(d, strane);
+  Platno prozor(d, strane, prvaStrana);
   prozor.resize(1280, 800);
   prozor.show();
   Ishod i;
+  int redovaStrane = 0;
   while (q.sledeci()) {
-    // A page: the text of each calculated field, a column's value in the field's format.
-    strane.pocetak.push_back(strane.tekstovi.size());
-    for (size_t k = 0; k < formati.size(); ++k) {
-      strane.tekstovi += formati[k].tekst(q.vrednost(kolone[k])).toUtf8();
+    // A new page when the last one is full.
+    if (strane.pocetak.empty() || redovaStrane == (strane.pocetak.size() == 1 ? prvaStrana : strana)) {
+      if (strane.pocetak.size() == 1) {
+        prozor.repaint();
+        i.prva = static_cast<double>(sat.nsecsElapsed()) / 1e6;
+      }
+      strane.pocetak.push_back(strane.tekstovi.size());
+      redovaStrane = 0;
+    }
+    ++redovaStrane;
+    // The text of each calculated field, a column's value in the field's format.
+    for (size_t k = 0; k < polja.formati.size(); ++k) {
+      strane.tekstovi += polja.formati[k].tekst(q.vrednost(kolone[k])).toUtf8();
       strane.tekstovi += '\0';
     }
-    if (strane.pocetak.size() == 1) {
-      prozor.repaint();
-      i.prva = static_cast<double>(sat.nsecsElapsed()) / 1e6;
+    for (size_t k = 0; k < koloneZbira.size(); ++k)
+      zbir[k] += Money::fromVariant(q.vrednost(koloneZbira[k])).value_or(Money());
+  }
+  if (strane.pocetak.size() == 1) {
+    prozor.repaint();
+    i.prva = static_cast<double>(sat.nsecsElapsed()) / 1e6;
+  }
+  // The totals at the list's end, on a page of their own when the last is full.
+  if (!zbirovi.formati.empty()) {
+    if (redovaStrane * d.detalj.visina + d.podnozjeIzvestaja.visina >
+        (strane.pocetak.size() == 1 ? prostorPrve : prostor))
+      strane.pocetak.push_back(strane.tekstovi.size());
+    for (size_t k = 0; k < zbir.size(); ++k) {
+      strane.tekstovi += zbirovi.formati[k].tekst(QVariant::fromValue(zbir[k])).toUtf8();
+      strane.tekstovi += '\0';
     }
   }
   QApplication::processEvents();
@@ -455,10 +540,10 @@ Ishod pod(const QString& cs, const QString& folder) {
 
 // ---- The rounds -------------------------------------------------------------
 
-bool pokreni(const QString& vrsta, const QString& cs, Ishod& i, QString& greska) {
+bool pokreni(const QString& vrsta, Vrsta v, const QString& cs, Ishod& i, QString& greska) {
   QProcess p;
   p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--dete=") + vrsta, cs});
+  p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--dete=") + vrsta, cs, QLatin1String(naziv(v))});
   if (!p.waitForFinished(1800000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
     greska = QStringLiteral("the %1 process failed: %2").arg(vrsta, p.errorString());
     return false;
@@ -475,10 +560,10 @@ bool pokreni(const QString& vrsta, const QString& cs, Ishod& i, QString& greska)
 struct Red {
   std::vector<Ishod> program, pod;
 };
-std::map<std::pair<DbKind, int>, Red> g_redovi;
+std::map<std::tuple<Vrsta, DbKind, int>, Red> g_redovi;
 std::map<std::pair<DbKind, int>, std::unique_ptr<Baza>> g_baze;
 
-void BM_PregledListica(benchmark::State& state, DbKind kind, int n) {
+void BM_PregledListica(benchmark::State& state, Vrsta v, DbKind kind, int n) {
   auto& baza = g_baze[{kind, n}];
   if (!baza) {
     baza = std::make_unique<Baza>(kind);
@@ -487,17 +572,19 @@ void BM_PregledListica(benchmark::State& state, DbKind kind, int n) {
       return;
     }
   }
-  Red& red = g_redovi[{kind, n}];
+  Red& red = g_redovi[{v, kind, n}];
   int krug = 0;
   for (auto _ : state) {
     Ishod program, pod;
     QString greska;
     bool ok = true;
     bench::Naizmenicno(
-        krug++, [&] { ok = ok && pokreni(QStringLiteral("program"), baza->cs(), program, greska); },
-        [&] { ok = ok && pokreni(QStringLiteral("pod"), baza->cs(), pod, greska); });
-    if (!ok || program.strana != n || pod.strana != n) {
-      if (greska.isEmpty()) greska = QStringLiteral("%1 pages shown of %2").arg(program.strana).arg(n);
+        krug++, [&] { ok = ok && pokreni(QStringLiteral("program"), v, baza->cs(), program, greska); },
+        [&] { ok = ok && pokreni(QStringLiteral("pod"), v, baza->cs(), pod, greska); });
+    // A payslip a page; the list's pages as the floor counts them.
+    const int strana = v == Vrsta::Listici ? n : pod.strana;
+    if (!ok || program.strana != strana || pod.strana != strana || strana < 1) {
+      if (greska.isEmpty()) greska = QStringLiteral("%1 pages shown of %2").arg(program.strana).arg(strana);
       state.SkipWithError(greska.toStdString().c_str());
       return;
     }
@@ -528,35 +615,24 @@ int dete(int argc, char** argv) {
   bench::ProgramMerenja aplikacija(argc, argv, true);
   QTemporaryDir folder;
   const QString cs = QString::fromLocal8Bit(argv[2]);
-  const Ishod i = qstrcmp(argv[1], "--dete=program") == 0 ? program(cs, folder.path()) : pod(cs, folder.path());
+  const Vrsta v = qstrcmp(argv[3], naziv(Vrsta::Spisak)) == 0 ? Vrsta::Spisak : Vrsta::Listici;
+  const Ishod i = qstrcmp(argv[1], "--dete=program") == 0 ? program(cs, folder.path(), v) : pod(cs, folder.path(), v);
   std::printf("%.1f %.1f %.1f %d\n", i.prva, i.poslednja, i.mb, i.strana);
   return 0;
 }
 
-}  // namespace
-}  // namespace orsek
-
-int main(int argc, char** argv) {
-  using namespace orsek;
-  if (argc == 3 && qstrncmp(argv[1], "--dete=", 7) == 0) return dete(argc, argv);
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  bench::ProgramMerenja aplikacija(argc, argv, true);
-  for (DbKind kind : {DbKind::Embedded, DbKind::Server})
-    for (int n : velicine())
-      bench::RegistrujMerenje(std::string("BM_PregledListica/") + bench::nazivBaze(kind) + "/" + std::to_string(n),
-                              kKrugova, BM_PregledListica, kind, n);
-  if (!bench::PokreniMerenja(argc, argv)) return 1;
-
+/// The summary of the kind: a row per engine and size; false when a goal is missed.
+bool tabela(Vrsta v) {
   std::printf(
-      "\nThe preview of every payslip (medians of %d rounds; goals: first page <= %.0f ms at 100,000, "
+      "\nThe preview of %s (medians of %d rounds; goals: first page <= %.0f ms at 100,000, "
       "whole build <= %.1fx its floor)\n",
-      kKrugova, kCiljPrveMs, kCiljOdnosa);
-  std::printf("%-10s %9s %11s %11s %11s %11s %7s %9s %9s  %s\n", "engine", "payslips", "first [ms]", "floor [ms]",
+      v == Vrsta::Listici ? "every payslip" : "the pay list \"Platni spisak\"", kKrugova, kCiljPrveMs, kCiljOdnosa);
+  std::printf("%-10s %9s %11s %11s %11s %11s %7s %9s %9s  %s\n", "engine", "lines", "first [ms]", "floor [ms]",
               "last [ms]", "floor [ms]", "ratio", "peak [MB]", "floor MB", "result");
   bool uredu = true;
-  for (const auto& [kindN, red] : g_redovi) {
-    const auto& [kind, n] = kindN;
-    if (red.program.empty()) continue;
+  for (const auto& [kljuc, red] : g_redovi) {
+    const auto& [vrsta, kind, n] = kljuc;
+    if (vrsta != v || red.program.empty()) continue;
     const double prva = medijana(red.program, &Ishod::prva);
     const double poslednja = medijana(red.program, &Ishod::poslednja);
     const double podPoslednja = medijana(red.pod, &Ishod::poslednja);
@@ -567,6 +643,26 @@ int main(int argc, char** argv) {
                 medijana(red.pod, &Ishod::prva), poslednja, podPoslednja, odnos, medijana(red.program, &Ishod::mb),
                 medijana(red.pod, &Ishod::mb), dobro ? "ok" : "GOAL MISSED");
   }
+  return uredu;
+}
+
+}  // namespace
+}  // namespace orsek
+
+int main(int argc, char** argv) {
+  using namespace orsek;
+  if (argc == 4 && qstrncmp(argv[1], "--dete=", 7) == 0) return dete(argc, argv);
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  bench::ProgramMerenja aplikacija(argc, argv, true);
+  for (Vrsta v : {Vrsta::Listici, Vrsta::Spisak})
+    for (DbKind kind : {DbKind::Embedded, DbKind::Server})
+      for (int n : velicine())
+        bench::RegistrujMerenje(std::string(v == Vrsta::Listici ? "BM_PregledListica/" : "BM_PregledSpiska/") +
+                                    bench::nazivBaze(kind) + "/" + std::to_string(n),
+                                kKrugova, BM_PregledListica, v, kind, n);
+  if (!bench::PokreniMerenja(argc, argv)) return 1;
+  bool uredu = true;
+  for (Vrsta v : {Vrsta::Listici, Vrsta::Spisak}) uredu = tabela(v) && uredu;
   std::fflush(stdout);
   // The databases go while the application is still there.
   g_baze.clear();

@@ -179,15 +179,22 @@ startup() {
        print "start-up resident VmRSS / VmHWM [MB]", $1, n, $9 " / " $10 }' "$log" >>"$memory"
 }
 
-# The payslip preview's summary: the whole build against its floor, and the
-# first page and the peak memory (columns: engine, payslips, first, floor,
-# last, floor, ratio, peak, floor peak).
+# The previews' summaries, the payslips' and the pay list's, each under its
+# own title: the whole build against its floor, and the first page and the
+# peak memory (columns: engine, lines, first, floor, last, floor, ratio,
+# peak, floor peak).
 preview() {
   local log=$1
-  awk -v load="$(load_of "$log")" -v OFS='\t' '($1 == "SQLite" || $1 == "PostgreSQL") && $2 ~ /^[0-9]+$/ && $7 ~ /^[0-9.]+$/ {
-       print "payslip preview, every payslip", $1, $2, $7, load }' "$log" >>"$results"
-  awk -v OFS='\t' '($1 == "SQLite" || $1 == "PostgreSQL") && $2 ~ /^[0-9]+$/ && $8 ~ /^[0-9.]+$/ {
-       print "payslip preview: first page [ms] / peak VmHWM [MB]", $1, $2, $3 " / " $8 }' "$log" >>"$memory"
+  awk -v load="$(load_of "$log")" -v OFS='\t' '
+    /^The preview of every payslip/ { what = "payslip preview, every payslip" }
+    /^The preview of the pay list/ { what = "pay list preview, \"Platni spisak\"" }
+    what != "" && ($1 == "SQLite" || $1 == "PostgreSQL") && $2 ~ /^[0-9]+$/ && $7 ~ /^[0-9.]+$/ {
+       print what, $1, $2, $7, load }' "$log" >>"$results"
+  awk -v OFS='\t' '
+    /^The preview of every payslip/ { what = "payslip preview" }
+    /^The preview of the pay list/ { what = "pay list preview" }
+    what != "" && ($1 == "SQLite" || $1 == "PostgreSQL") && $2 ~ /^[0-9]+$/ && $8 ~ /^[0-9.]+$/ {
+       print what ": first page [ms] / peak VmHWM [MB]", $1, $2, $3 " / " $8 }' "$log" >>"$memory"
 }
 
 # The generation's memory: the peak growth while it runs.
@@ -218,8 +225,8 @@ for size in "${sizes[@]}"; do
   done
 done
 
-# The start-up also at 200,000 lines, and the payslip preview at its own two
-# sizes (10,000 and 100,000), once per run.
+# The start-up also at 200,000 lines, and the payslip and pay list previews
+# at their own two sizes (10,000 and 100,000), once per run.
 for ((r = 1; r <= runs; ++r)); do
   [[ " ${sizes[*]} " == *" 200000 "* ]] || startup 200000 "$(run startup 200000 orsek_startup_bench)"
   preview "$(run preview 0 orsek_pregled_listica_bench)"

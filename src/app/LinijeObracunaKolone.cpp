@@ -77,8 +77,6 @@ const std::vector<KolonaLinije>& KoloneLinija() {
   return kolone;
 }
 
-namespace {
-
 QString SveKoloneLinija() {
   return QStringLiteral("SELECT Obracun.*, Radnik.Radnik AS Radn, ") + QLatin1String(kImeRadnika) +
          QStringLiteral(
@@ -86,8 +84,6 @@ QString SveKoloneLinija() {
              "Radnik.StartniOsnovProcenat") +
          QLatin1String(kLinijeObracuna);
 }
-
-}  // namespace
 
 QStringList IzraziKolonaGrida(const QStringList& kolone) {
   QStringList polja;

@@ -63,6 +63,9 @@ inline constexpr int kNajviseZnakovaSati = 6;
 /// employee's own coefficient KoeficijentRM, earlier service and start
 /// percentage, in employee order.
 QString UpitLinijaObracuna();
+/// The same lines in no order, for a caller that narrows and orders them
+/// (its conditions go after the run's, with " AND ").
+QString SveKoloneLinija();
 /// The lines query of one line: every column UpitLinijaObracuna gives, of
 /// the run and the employee bound as its two parameters.
 QString UpitLinijeObracuna();

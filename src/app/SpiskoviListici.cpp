@@ -1,5 +1,6 @@
 #include "app/SpiskoviListici.h"
 
+#include "app/LinijeObracunaModel.h"
 #include "app/PoljaZaglavlja.h"
 #include "app/ZivotniTokObracuna.h"
 #include "calculation/PeriodRada.h"
@@ -89,17 +90,18 @@ constexpr const char* kPoRadnicimaListica = " ORDER BY Obracun.Broj, Obracun.Rad
 
 namespace {
 
-/// The payslips' tables: the run's lines with their employees. With
-/// `posleRadnika` the employees joined are those after the code bound first
-/// as well as the lines: the server then reads the employees' index from that
-/// code on, where otherwise each run of lines reads it from its beginning (or
-/// all of the table), which makes a long run's reading grow with the square
-/// of its employees.
-QString IzvorListica(bool posleRadnika) {
-  return QStringLiteral(
-             " FROM (Obracun LEFT JOIN Radnik ON Obracun.Radnik = Radnik.Radnik%1) "
-             "INNER JOIN Obracun0 obr ON Obracun.Broj = obr.Broj WHERE ")
-      .arg(posleRadnika ? QStringLiteral(" AND Radnik.Radnik > ?") : QString());
+/// The employees' join of the run's lines, in every statement of them by
+/// employee: a run after the first joins only the employees after the code
+/// bound first as well as the lines. The server then reads the employees'
+/// index from that code on, where otherwise each run of lines reads it from
+/// its beginning (or all of the table), which makes a long run's reading
+/// grow with the square of its employees.
+constexpr const char* kSpojRadnika = "LEFT JOIN Radnik ON Obracun.Radnik = Radnik.Radnik";
+
+/// The payslips' tables: the run's lines with their employees and header.
+QString IzvorListica() {
+  return QStringLiteral(" FROM (Obracun %1) INNER JOIN Obracun0 obr ON Obracun.Broj = obr.Broj WHERE ")
+      .arg(QLatin1String(kSpojRadnika));
 }
 
 }  // namespace
@@ -120,7 +122,7 @@ std::optional<UpitSpiska> UpitListica(const ZaglavljeSpiska& zaglavlje, const st
                  .arg(dani.od, dani.doDana);
   upit.sql += zaglavlje.stazDodajOsnov ? QStringLiteral(", Obracun.Osnovica - Obracun.StazIznos AS OsnovicaObr")
                                        : QStringLiteral(", Obracun.Osnovica AS OsnovicaObr");
-  upit.sql += IzvorListica(false) + QStringLiteral("Obracun.Broj = ? AND ");
+  upit.sql += IzvorListica() + QStringLiteral("Obracun.Broj = ? AND ");
   // The empty line of a month without a day of employment gets no payslip.
   upit.sql += LinijaPlacaSql(QStringLiteral("Obracun"));
   upit.parametri << zaglavlje.broj;
@@ -142,18 +144,27 @@ std::optional<UpitSpiska> UpitListica(const ZaglavljeSpiska& zaglavlje, const st
   return upit;
 }
 
-NaredbaIzvestaja ListiciUDelovima(const UpitSpiska& upit) {
+UpitSpiska UpitLinijaSpiska(int broj) {
+  // The empty line of a month without a day of employment is on no list.
+  return {SveKoloneLinija() + QStringLiteral(" AND ") + LinijaPlacaSql(QStringLiteral("Obracun")) +
+              QLatin1String(kPoRadnicimaListica),
+          {broj}};
+}
+
+NaredbaIzvestaja LinijeUDelovima(const UpitSpiska& upit) {
   auto delovi = std::make_shared<DeloviNaredbe>();
   delovi->kljuc = QStringLiteral("Radnik");
   // The run's lines are in employee order by its key: a run goes on after
   // the last employee read, in the join (its mark comes before all others)
   // and among the lines.
   const QString osnova = upit.sql.chopped(static_cast<int>(qstrlen(kPoRadnicimaListica)));
-  // The join's mark goes in only where the statement has the join as written
-  // above, once: its value is bound first, so a statement without it must
+  // The join's mark goes in only where the statement has the employees'
+  // join, once: its value is bound first, so a statement without it must
   // not get one (every later value would go to the wrong mark).
-  const bool uSpoju = osnova.count(IzvorListica(false)) == 1;
-  const QString posleRadnika = uSpoju ? QString(osnova).replace(IzvorListica(false), IzvorListica(true)) : osnova;
+  const QString spoj = QLatin1String(kSpojRadnika);
+  const bool uSpoju = osnova.count(spoj) == 1 && osnova.indexOf(u'?') > osnova.indexOf(spoj);
+  const QString posleRadnika =
+      uSpoju ? QString(osnova).replace(spoj, spoj + QStringLiteral(" AND Radnik.Radnik > ?")) : osnova;
   delovi->deo = [osnova, posleRadnika, uSpoju, parametri = upit.parametri](const QVariant& posle, int redova) {
     NaredbaIzvestaja deo{osnova, parametri, nullptr};
     if (posle.isValid()) {
@@ -253,7 +264,7 @@ SpiskoviListici::SpiskoviListici(PitanjaKorisniku& pitanja) : m_pitanja(pitanja)
 }
 
 void SpiskoviListici::mnuSpis_Click(int indeks, Connection& konekcija, Recordset& rs0, const QString& radnik,
-                                    const std::function<Recordset&()>& linije, bool stazDodaj) {
+                                    bool stazDodaj) {
   if (!rs0.isOpen() || rs0.bof() || rs0.eof()) {
     if (status) status(QString::fromLatin1(kNemaObracuna));
     return;
@@ -301,20 +312,16 @@ void SpiskoviListici::mnuSpis_Click(int indeks, Connection& konekcija, Recordset
   izvestaj->UslovDokumenta = opis->uslov;
   const QString plata = QString::fromLatin1(kPlata);
   switch (opis->izvor) {
-    case IzvorSpiska::Linije: {
-      // The empty line of a month without a day of employment is on no list.
-      UslovIzvestaja placene;
-      placene.predikat = [](const RecordView& r) {
-        return LinijaPlaca(r.value(u"Status"), r.value(u"Fond"), r.value(u"Bruto"), r.value(u"Neto"));
-      };
-      izvestaj->Prikaz(opis->izvestaj, &linije(), placene, plata, false, false, 0);
+    case IzvorSpiska::Linije:
+      // The lists, as the payslips, are read while the window lays them out,
+      // the first page shown after the first rows.
+      izvestaj->UpitPodataka(LinijeUDelovima(UpitLinijaSpiska(zaglavlje.broj)));
+      izvestaj->Prikaz(opis->izvestaj, nullptr, {}, plata, false, false, 0);
       break;
-    }
     case IzvorSpiska::Upit:
-      // The payslips are read while the window lays them out, the first shown after the first rows.
       izvestaj->ParametarDodaj(QStringLiteral("PrirezStopa"), StopaPrirezaZaListic(prirez));
       izvestaj->ParametarDodaj(QStringLiteral("NazivTopligObroka"), NazivTopligObroka(zaglavlje.godina));
-      izvestaj->UpitPodataka(ListiciUDelovima(*upit));
+      izvestaj->UpitPodataka(LinijeUDelovima(*upit));
       izvestaj->Prikaz(opis->izvestaj, nullptr, {}, plata, false, false, 0);
       break;
     case IzvorSpiska::Filter: {

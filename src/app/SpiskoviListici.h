@@ -55,7 +55,7 @@ struct ZaglavljeSpiska {
 
 /// Where a report item takes its rows from.
 enum class IzvorSpiska {
-  Linije,  ///< the run's lines as the main window holds them
+  Linije,  ///< the run's lines that pay something (UpitLinijaSpiska)
   Upit,    ///< the payslip query
   Filter,  ///< the report's own query narrowed by a bound condition
 };
@@ -97,9 +97,16 @@ bool IspravnaSifraBanke(const QString& sifra);
 std::optional<UpitSpiska> UpitListica(const ZaglavljeSpiska& zaglavlje, const std::optional<OpsegRadnika>& opseg,
                                       QString* greska = nullptr);
 
-/// The payslips' statement as the report reads it: in runs of employees
-/// after the last one read, so that no read holds the database long.
-NaredbaIzvestaja ListiciUDelovima(const UpitSpiska& upit);
+/// The rows of the lists printed from the run's lines ("&1. Platni spisak"
+/// and the others of IzvorSpiska::Linije): the run's lines of run `broj`
+/// with the columns the main window's lines have, those that pay something
+/// alone, by employee.
+UpitSpiska UpitLinijaSpiska(int broj);
+
+/// A statement of the run's lines by employee (the payslips', the lists') as
+/// the report reads it: in runs of employees after the last one read, so
+/// that no read holds the database long.
+NaredbaIzvestaja LinijeUDelovima(const UpitSpiska& upit);
 
 /// The bank list of run `broj`: of one bank (also an employee whose bank has
 /// no row in Banke) or, for an empty code, of all the banks Banke knows.
@@ -135,11 +142,10 @@ class SpiskoviListici {
   SpiskoviListici& operator=(const SpiskoviListici&) = delete;
 
   /// Item `indeks` over the current header of `rs0`, proposing the employee
-  /// `radnik` (the current line's); the lists printed from the run's whole
-  /// lines ask `linije` for them, the other items read none. Without a
-  /// current header it only writes the guard's status text.
-  void mnuSpis_Click(int indeks, Connection& konekcija, Recordset& rs0, const QString& radnik,
-                     const std::function<Recordset&()>& linije, bool stazDodaj);
+  /// `radnik` (the current line's); every report reads its rows from the
+  /// database as it lays its pages out. Without a current header it only
+  /// writes the guard's status text.
+  void mnuSpis_Click(int indeks, Connection& konekcija, Recordset& rs0, const QString& radnik, bool stazDodaj);
 
   /// The status line.
   std::function<void(const QString&)> status;

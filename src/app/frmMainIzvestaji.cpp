@@ -25,10 +25,8 @@ namespace orsek {
 void frmMain::mnuSpis_Click(int indeks) {
   if (!imaObracunaZaIzvestaje() || m_podaci.konekcija() == nullptr) return;
   m_spiskovi.status = [this](const QString& tekst) { status(tekst); };
-  LinijeObracunaModel& linije = m_podaci.linije();
-  m_spiskovi.mnuSpis_Click(
-      indeks, *m_podaci.konekcija(), m_podaci.rs0(), linije.radnikTekuceLinije(),
-      [&linije]() -> Recordset& { return linije.rsObracun(); }, gPodesavanja.gStazDodaj);
+  m_spiskovi.mnuSpis_Click(indeks, *m_podaci.konekcija(), m_podaci.rs0(), m_podaci.linije().radnikTekuceLinije(),
+                           gPodesavanja.gStazDodaj);
 }
 
 bool frmMain::imaObracunaZaIzvestaje() {

@@ -3,7 +3,9 @@
 #include "../presentation/report/IzvestajTestPomoc.h"
 #include "GlavniProzorTestPomoc.h"
 #include "app/DemoFirma.h"
+#include "app/LinijeObracunaModel.h"
 #include "app/frmMain.h"
+#include "calculation/PeriodRada.h"
 #include "foundation/Globals.h"
 #include "foundation/Money.h"
 #include "foundation/Paths.h"
@@ -12,9 +14,12 @@
 #include "ioppd/PopuniIOPPD.h"
 #include "presentation/report/CitacDefinicija.h"
 #include "presentation/report/Izvestaji.h"
+#include "presentation/report/MotorIzvestaja.h"
 #include "presentation/report/PodaciIzvestaja.h"
+#include "presentation/report/RasporedIzvestaja.h"
 #include "presentation/report/frmIzvestaji.h"
 #include "presentation/report/frmPrint.h"
+#include "support/DrugaStanica.h"
 #include "support/ModalWindow.h"
 #include "support/SkriptaPitanja.h"
 
@@ -98,7 +103,7 @@ TEST(SpiskoviListici, ALaterRunBindsTheLastCodeOnceForEachMarkItAdds) {
   for (const auto& [upit, ocekivano] :
        {std::pair{*listici, QVariantList{posle, 3, posle}}, std::pair{bezSpoja, QVariantList{3, posle}}}) {
     SCOPED_TRACE(upit.sql.toStdString());
-    const NaredbaIzvestaja deo = ListiciUDelovima(upit).delovi->deo(posle, 10);
+    const NaredbaIzvestaja deo = LinijeUDelovima(upit).delovi->deo(posle, 10);
     EXPECT_EQ(deo.vrednosti, ocekivano);
     EXPECT_EQ(deo.sql.count(u'?'), ocekivano.size());
   }
@@ -155,9 +160,20 @@ class SpiskoviNaDemou : public ProzorNaDemou {
     return s;
   }
 
+  /// The window's working connection while it has it, else the test's.
+  Connection& baza() { return gKonekcija ? *gKonekcija : db(); }
+  void izvrsiNaBazi(const QString& sql, const QVariantList& p = {}) {
+    ASSERT_TRUE(baza().execute(sql, p)) << sql.toStdString() << ": " << baza().lastErrorText().toStdString();
+  }
+  Money iznos(const QString& sql, const QVariantList& p = {}) {
+    const std::optional<QVariant> v = baza().scalar(sql, p);
+    EXPECT_TRUE(v.has_value()) << sql.toStdString();
+    return Money::fromVariant(v.value_or(QVariant())).value_or(Money::fromUnits(-1));
+  }
+
   std::set<QString> sifre(const QString& sql, const QVariantList& p = {}) {
     Recordset rs;
-    EXPECT_TRUE(rs.open(db(), sql, p)) << db().lastErrorText().toStdString();
+    EXPECT_TRUE(rs.open(baza(), sql, p)) << baza().lastErrorText().toStdString();
     std::set<QString> s;
     for (; !rs.eof(); rs.moveNext()) s.insert(rs.value(0).toString().trimmed());
     return s;
@@ -184,6 +200,85 @@ class SpiskoviNaDemou : public ProzorNaDemou {
     f.mnuSpis_Click(indeks);
     EXPECT_TRUE(QFileInfo::exists(m_pdf)) << poruke().join(u'\n').toStdString();
     return tekstPdfa(m_pdf);
+  }
+
+  /// `n` more employees, from "X101" on, with a line each in the run, copied
+  /// from its first line with amounts of their own; the line of every
+  /// seventh pays nothing (no status, fund, gross or net).
+  void josLinija(int n) {
+    Recordset oblik;
+    ASSERT_TRUE(oblik.open(baza(), QStringLiteral("SELECT * FROM Obracun WHERE 1 = 0")));
+    const QString sifra = QStringLiteral("'X' || CAST(100 + i AS VARCHAR(4))");
+    izvrsiNaBazi(
+        QStringLiteral("INSERT INTO Radnik (Radnik, Prezime, Ime) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
+                       "SELECT i + 1 FROM n WHERE i < %1) SELECT %2, 'Prezime' || CAST(i AS VARCHAR(4)), 'Ime' "
+                       "FROM n")
+            .arg(n)
+            .arg(sifra));
+    QStringList kolone, izrazi;
+    for (int k = 0; k < oblik.fieldCount(); ++k) {
+      const QString ime = oblik.fieldName(k);
+      kolone << ime;
+      const QString malo = ime.toLower();
+      if (malo == u"radnik")
+        izrazi << sifra;
+      else if (malo == u"status" || malo == u"fond")
+        izrazi << QStringLiteral("CASE WHEN i % 7 = 0 THEN 0 ELSE Obracun.%1 END").arg(ime);
+      else if (malo == u"bruto" || malo == u"neto" || malo == u"sindikat" || malo == u"topliobrok")
+        izrazi << QStringLiteral("CASE WHEN i % 7 = 0 THEN 0 ELSE COALESCE(Obracun.%1, 0) + i END").arg(ime);
+      else
+        izrazi << QStringLiteral("Obracun.") + ime;
+    }
+    izvrsiNaBazi(
+        QStringLiteral("INSERT INTO Obracun (%1) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                       "WHERE i < %2) SELECT %3 FROM Obracun, n WHERE Obracun.Broj = ? AND Obracun.Radnik = ?")
+            .arg(kolone.join(u", "))
+            .arg(n)
+            .arg(izrazi.join(u", ")),
+        {m_broj, *sifre(QStringLiteral("SELECT Radnik FROM Obracun WHERE Broj = ?"), {m_broj}).begin()});
+  }
+
+  /// A report over the run's lines twice: as the list prints it, read in
+  /// runs of `velicine` while it is laid out, the rows laid out let go of;
+  /// and over the main window's lines read whole, those that pay nothing
+  /// left out in memory, laid out at once as the list was before. The texts
+  /// of their pages, and the most rows the first held at once.
+  struct SpisakDvaPuta {
+    std::vector<QStringList> uDelovima, celo;
+    int najvise = 0;
+  };
+  static std::vector<QStringList> tekstovi(const DokumentIzvestaja& d) {
+    std::vector<QStringList> strane;
+    for (int i = 0; i < d.brojStrana(); ++i) {
+      QStringList t;
+      for (const StavkaStrane& st : d.strana(i).stavke) t << st.tekst;
+      strane.push_back(t);
+    }
+    return strane;
+  }
+  SpisakDvaPuta spisakDvaPuta(const QString& izvestaj, const VelicineCitanja& velicine) {
+    SpisakDvaPuta s;
+    MotorIzvestaja motor;
+    EXPECT_TRUE(motor.ucitaj(joinPath(gPutBaze, QString::fromLatin1(kPlata)), izvestaj));
+    motor.postaviVelicineCitanja(velicine);
+    motor.postaviPodatke(nullptr, {}, LinijeUDelovima(UpitLinijaSpiska(m_broj)));
+    UlazPunjenja ulaz;
+    ulaz.naslovDokumenta = izvestaj;
+    ulaz.uslovDokumenta = QStringLiteral("za mesec april 2025 godine");
+    EXPECT_EQ(motor.napravi(ulaz), IshodIzvestaja::Uspeh) << motor.greska().toStdString();
+    s.uDelovima = tekstovi(motor.dokument());
+    s.najvise = motor.najviseDrzanihRedova();
+
+    Recordset linije;
+    EXPECT_TRUE(linije.open(*gKonekcija, UpitLinijaObracuna(), {m_broj}));
+    const PodaciIzvestaja placene = PodaciIzvestaja::izRecordseta(linije, [](const RecordView& r) {
+      return LinijaPlaca(r.value(u"Status"), r.value(u"Fond"), r.value(u"Bruto"), r.value(u"Neto"));
+    });
+    RasporedIzvestaja raspored;
+    const std::optional<DokumentIzvestaja> celo = raspored.rasporedi(*motor.definicija(), placene, {});
+    EXPECT_TRUE(celo.has_value()) << raspored.greska().toStdString();
+    if (celo) s.celo = tekstovi(*celo);
+    return s;
   }
 
   QTemporaryDir m_folder;
@@ -269,7 +364,7 @@ TEST_P(SpiskoviNaDemou, PayslipsReadInRunsAreTheWholeStatementsRowsALineWithoutI
   CitacPodataka citac(2);
   PodaciIzvestaja podaci;
   QString opis;
-  ASSERT_TRUE(citac.otvori(db(), ListiciUDelovima(*upit), 1, podaci, opis)) << opis.toStdString();
+  ASSERT_TRUE(citac.otvori(db(), LinijeUDelovima(*upit), 1, podaci, opis)) << opis.toStdString();
   while (citac.dopuni(podaci, 3) == CitacPodataka::Ostatak::Dodati) {
   }
   EXPECT_FALSE(citac.neuspeh()) << citac.greska().toStdString();
@@ -410,6 +505,109 @@ TEST_P(SpiskoviNaDemou, PayslipsOnTheScreenShowTheFirstEarlyAndEscKeepsThoseMade
   QString prvaStrana;
   for (const StavkaStrane& s : prozor->dokument().strana(0).stavke) prvaStrana += s.tekst + u'\n';
   EXPECT_TRUE(prvaStrana.contains(*sve.begin())) << prvaStrana.toStdString();
+  EXPECT_TRUE(poruke().isEmpty()) << poruke().join(u'\n').toStdString();
+}
+
+// The lists printed from the run's lines read them in runs of employees, as
+// the payslips do, and lay out page for page the document of the lines held
+// whole with those that pay nothing left out in memory: the same rows in the
+// same order, and the same totals at the end, although the rows laid out go
+// once their page is done. The rows held at once stay those of a few pages
+// and runs, whatever the count of the run's lines.
+TEST_P(SpiskoviNaDemou, PayListsReadInRunsArePageForPageTheListsOfTheWholeLinesInBoundedRows) {
+  prozorSaPdfom();
+  const VelicineCitanja malo{7, 5, 11};
+  std::optional<int> najviseRanije;
+  for (const int dodato : {150, 300}) {
+    SCOPED_TRACE(dodato);
+    izvrsiNaBazi(QStringLiteral("DELETE FROM Obracun WHERE Radnik LIKE 'X%'"));
+    izvrsiNaBazi(QStringLiteral("DELETE FROM Radnik WHERE Radnik LIKE 'X%'"));
+    josLinija(dodato);
+    const int placenih = static_cast<int>(sifre(QStringLiteral("SELECT Radnik FROM Obracun WHERE Broj = ? AND ") +
+                                                    LinijaPlacaSql(QStringLiteral("Obracun")),
+                                                {m_broj})
+                                              .size());
+    ASSERT_GT(placenih, dodato * 6 / 7);
+    for (const char* izvestaj : {"PlatniSpisak", "SpisakTopliObrok", "Listic", "ListicStaz", "SpisakSindikat"}) {
+      SCOPED_TRACE(izvestaj);
+      const SpisakDvaPuta s = spisakDvaPuta(QString::fromLatin1(izvestaj), malo);
+      ASSERT_GT(s.celo.size(), 3u) << "the list takes pages";
+      ASSERT_EQ(s.uDelovima.size(), s.celo.size());
+      for (size_t i = 0; i < s.celo.size(); ++i) EXPECT_EQ(s.uDelovima[i], s.celo[i]) << "page " << i + 1;
+      // A page's rows, a run and a step, each at most twice over.
+      const int redovaStrane = (placenih + static_cast<int>(s.celo.size()) - 1) / static_cast<int>(s.celo.size());
+      EXPECT_LE(s.najvise, 2 * (redovaStrane + malo.dela + malo.koraka) + malo.prveStrane);
+      if (std::string_view(izvestaj) == "PlatniSpisak") {
+        if (najviseRanije) EXPECT_LE(s.najvise, *najviseRanije + malo.dela) << "twice the lines";
+        najviseRanije = s.najvise;
+        // The total of the gross, of every line that pays, added up here.
+        Money bruto;
+        for (const QString& radnik : sifre(QStringLiteral("SELECT Radnik FROM Obracun WHERE Broj = ? AND ") +
+                                               LinijaPlacaSql(QStringLiteral("Obracun")),
+                                           {m_broj}))
+          bruto += iznos(QStringLiteral("SELECT Bruto FROM Obracun WHERE Broj = ? AND Radnik = ?"), {m_broj, radnik});
+        EXPECT_TRUE(s.uDelovima.back().contains(uIzvestaju(QVariant::fromValue(bruto))))
+            << uIzvestaju(QVariant::fromValue(bruto)).toStdString() << "\n"
+            << s.uDelovima.back().join(u'|').toStdString();
+      }
+    }
+  }
+  // The line of a month without a day of employment is on no list.
+  QStringList sve;
+  for (const QStringList& t : spisakDvaPuta(QStringLiteral("PlatniSpisak"), malo).uDelovima) sve += t;
+  EXPECT_TRUE(sve.contains(QStringLiteral("X101")));
+  EXPECT_FALSE(sve.contains(QStringLiteral("X107")));
+}
+
+// "&1. Platni spisak" from the main window's menu on the screen, over a run
+// that takes many runs to read: another station saves a line of the run
+// while the list is open and between its runs without waiting, Stop keeps
+// the pages made, and the window's own lines are not read whole for it.
+TEST_P(SpiskoviNaDemou, PayListFromTheMenuLetsAnotherStationSaveBetweenItsRunsAndStopKeepsThePagesMade) {
+  josLinija(400);
+  const QString radnik = QStringLiteral("X350");
+  frmMain& f = prozorSaPdfom();
+  DrugaStanica druga(connectionString());
+  QPointer<frmIzvestaji> prozor;
+  qint64 ms = 0;
+  int sacuvano = 0;
+  QStringList greske;
+  f.spiskovi().noviIzvestaj = [&] {
+    prozor = frmIzvestaji::novi();
+    prozor->motor().postaviVelicineCitanja({20, 10, 25});
+    prozor->postaviSat([&ms] { return ms += TaktOsvezavanja::kRazmakMs; });
+    prozor->postaviKorakGradnje([&](int strana) {
+      if (druga.upisi(
+              QStringLiteral("UPDATE Obracun SET Obustave = COALESCE(Obustave, 0) + 1 WHERE Broj = ? AND Radnik = ?"),
+              {m_broj, radnik}))
+        ++sacuvano;
+      else
+        greske << druga.greska();
+      if (strana == 5) QTest::mouseClick(prozor->findChild<QPushButton*>(QStringLiteral("cmdStop")), Qt::LeftButton);
+    });
+    return prozor.data();
+  };
+  whenModalShown<frmPrint>(
+      [](frmPrint& d) { QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("cmdStampa1")), Qt::LeftButton); });
+  QAction* stavka = stavkaMenija(f, QStringLiteral("&1. Platni spisak"));
+  ASSERT_NE(stavka, nullptr);
+  stavka->trigger();
+  ASSERT_TRUE(prozor);
+  EXPECT_TRUE(prozor->isVisible());
+  EXPECT_TRUE(greske.isEmpty()) << greske.join(u'\n').toStdString();
+  EXPECT_GE(sacuvano, 7) << "twice before the rows, then after every page";
+  EXPECT_EQ(iznos(QStringLiteral("SELECT COALESCE(Obustave, 0) FROM Obracun WHERE Broj = ? AND Radnik = ?"),
+                  {m_broj, radnik}) -
+                iznos(QStringLiteral("SELECT COALESCE(Obustave, 0) FROM Obracun WHERE Broj = ? AND Radnik = 'X349'"),
+                      {m_broj}),
+            Money::fromUnits(sacuvano))
+      << "every save the other station made stands";
+  EXPECT_EQ(prozor->pregled().brojStrana(), 5) << "the pages made before Stop stay";
+  EXPECT_EQ(prozor->findChild<QPushButton*>(QStringLiteral("cmdStop"))->text().remove(u'&'), QStringLiteral("Izlaz"));
+  QString prvaStrana;
+  for (const StavkaStrane& st : prozor->dokument().strana(0).stavke) prvaStrana += st.tekst + u'\n';
+  EXPECT_TRUE(prvaStrana.contains(QStringLiteral("Platni spisak"))) << prvaStrana.toStdString();
+  EXPECT_EQ(f.podaci().linije().celihLinija(), 0) << "the window's lines were not read whole";
   EXPECT_TRUE(poruke().isEmpty()) << poruke().join(u'\n').toStdString();
 }
 

@@ -487,55 +487,99 @@ const QVariant& vrednostPolja(const Cvor& c, const KontekstIzraza& k) {
   return k.podaci->vrednost(k.red, kolonaPolja(c, k));
 }
 
-QVariant agregat(const Cvor& c, const KontekstIzraza& k) {
-  KontekstIzraza redKontekst = k;
-  if (c.op == Op::Count) {
-    if (c.deca.empty() || (c.deca[0]->vrsta == Cvor::Vrsta::Konstanta && jePrazno(c.deca[0]->konstanta)))
-      return static_cast<qlonglong>(std::max(0, k.doReda - k.od));
-    qlonglong n = 0;
-    for (int r = k.od; r < k.doReda; ++r) {
-      redKontekst.red = r;
-      if (!jePrazno(racunaj(*c.deca[0], redKontekst))) ++n;
-    }
-    return n;
-  }
-  if (c.op == Op::Min || c.op == Op::Max) {
-    QVariant najbolja;
-    for (int r = k.od; r < k.doReda; ++r) {
-      redKontekst.red = r;
-      const QVariant v = racunaj(*c.deca[0], redKontekst);
-      if (jePrazno(v)) continue;
-      const auto poredak = uporedi(v, najbolja);
-      if (jePrazno(najbolja) || (poredak && ((c.op == Op::Min && *poredak < 0) || (c.op == Op::Max && *poredak > 0))))
-        najbolja = v;
-    }
-    return najbolja;
-  }
-  // Sum and Avg: amounts in fixed point; whole numbers stay whole for Sum.
+}  // namespace
+
+/// A sum or count over the rows taken so far: Sum and Avg in fixed point,
+/// whole numbers staying whole for Sum; the rows counted; the least or
+/// greatest value.
+struct TekuciZbirovi::Stanje {
   Money zbir;
   qlonglong celi = 0;
   bool samoCeli = true;
+  bool preliv = false;  // the sum went past what an amount holds
   qlonglong n = 0;
+  QVariant najbolja;
+  int doReda = 0;  // the rows before this one have been taken
+};
+
+namespace {
+
+using Stanje = TekuciZbirovi::Stanje;
+
+bool bezArgumenta(const Cvor& c) {
+  return c.deca.empty() || (c.deca[0]->vrsta == Cvor::Vrsta::Konstanta && jePrazno(c.deca[0]->konstanta));
+}
+
+/// Takes the row of `redKontekst` into the sum or count `c`.
+void uzmiRed(const Cvor& c, Stanje& s, const KontekstIzraza& redKontekst) {
+  if (c.op == Op::Count) {
+    if (bezArgumenta(c) || !jePrazno(racunaj(*c.deca[0], redKontekst))) ++s.n;
+    return;
+  }
+  const QVariant v = racunaj(*c.deca[0], redKontekst);
+  if (jePrazno(v)) return;
+  if (c.op == Op::Min || c.op == Op::Max) {
+    const auto poredak = uporedi(v, s.najbolja);
+    if (jePrazno(s.najbolja) || (poredak && ((c.op == Op::Min && *poredak < 0) || (c.op == Op::Max && *poredak > 0))))
+      s.najbolja = v;
+    return;
+  }
+  const auto iznos = kaoIznos(v);
+  if (!iznos || s.preliv) return;
   try {
-    for (int r = k.od; r < k.doReda; ++r) {
-      redKontekst.red = r;
-      const QVariant v = racunaj(*c.deca[0], redKontekst);
-      if (jePrazno(v)) continue;
-      const auto iznos = kaoIznos(v);
-      if (!iznos) continue;
-      ++n;
-      zbir += *iznos;
-      if (samoCeli && jeCeoBroj(v))
-        celi += v.toLongLong();
-      else
-        samoCeli = false;
-    }
-    if (c.op == Op::Sum) return samoCeli ? QVariant(celi) : iznosKaoVrednost(zbir);
-    if (n == 0) return {};
-    return iznosKaoVrednost(zbir.divided(Money::fromUnits(n)));
+    ++s.n;
+    s.zbir += *iznos;
+    if (s.samoCeli && jeCeoBroj(v))
+      s.celi += v.toLongLong();
+    else
+      s.samoCeli = false;
+  } catch (const MoneyOverflow&) {
+    s.preliv = true;
+  }
+}
+
+QVariant vrednostZbira(const Cvor& c, const Stanje& s) {
+  switch (c.op) {
+    case Op::Count:
+      return s.n;
+    case Op::Min:
+    case Op::Max:
+      return s.najbolja;
+    default:
+      break;
+  }
+  if (s.preliv) return {};
+  if (c.op == Op::Sum) return s.samoCeli ? QVariant(s.celi) : iznosKaoVrednost(s.zbir);
+  if (s.n == 0) return {};
+  try {
+    return iznosKaoVrednost(s.zbir.divided(Money::fromUnits(s.n)));
   } catch (const MoneyOverflow&) {
     return {};
   }
+}
+
+/// Takes rows [od, doReda) of the context into `s`.
+void uzmiRedove(const Cvor& c, Stanje& s, const KontekstIzraza& k, int od, int doReda) {
+  KontekstIzraza redKontekst = k;
+  for (int r = od; r < doReda; ++r) {
+    redKontekst.red = r;
+    uzmiRed(c, s, redKontekst);
+  }
+}
+
+QVariant agregat(const Cvor& c, const KontekstIzraza& k) {
+  Stanje s;
+  int od = k.od;
+  // Over the rows from the first one on, what was taken of them stands for them.
+  if (k.zbirovi != nullptr && k.od == 0) {
+    const Stanje* uzeto = k.zbirovi->stanje(c);
+    if (uzeto != nullptr && uzeto->doReda <= k.doReda) {
+      s = *uzeto;
+      od = uzeto->doReda;
+    }
+  }
+  uzmiRedove(c, s, k, od, k.doReda);
+  return vrednostZbira(c, s);
 }
 
 QVariant funkcija(const Cvor& c, const KontekstIzraza& k) {
@@ -743,6 +787,53 @@ bool citaStranuCvor(const Cvor& c) {
 
 bool IzrazIzvestaja::citaStranu() const {
   return citaStranuCvor(*m_koren);
+}
+
+namespace {
+
+bool citaStranice(const Cvor& c) {
+  if (c.vrsta == Cvor::Vrsta::Funkcija && (c.op == Op::Page || c.op == Op::Pages)) return true;
+  return std::any_of(c.deca.begin(), c.deca.end(), [](const auto& d) { return citaStranice(*d); });
+}
+
+bool zbiroviPoRedovimaCvora(const Cvor& c) {
+  if (c.vrsta == Cvor::Vrsta::Funkcija && zbirnaFunkcija(c.op))
+    return std::none_of(c.deca.begin(), c.deca.end(), [](const auto& d) { return imaZbir(*d) || citaStranice(*d); });
+  return std::all_of(c.deca.begin(), c.deca.end(), [](const auto& d) { return zbiroviPoRedovimaCvora(*d); });
+}
+
+/// Calls `f` with every sum or count of the tree, those inside one left out.
+template <class F>
+void zaSvakiZbir(const Cvor& c, F&& f) {
+  if (c.vrsta == Cvor::Vrsta::Funkcija && zbirnaFunkcija(c.op)) {
+    f(c);
+    return;
+  }
+  for (const auto& d : c.deca) zaSvakiZbir(*d, f);
+}
+
+}  // namespace
+
+bool IzrazIzvestaja::zbiroviPoRedovima() const {
+  return zbiroviPoRedovimaCvora(*m_koren);
+}
+
+TekuciZbirovi::TekuciZbirovi() = default;
+TekuciZbirovi::~TekuciZbirovi() = default;
+
+void TekuciZbirovi::uzmi(const IzrazIzvestaja& izraz, const PodaciIzvestaja& podaci, int doReda) {
+  zaSvakiZbir(*izraz.m_koren, [&](const Cvor& c) {
+    std::unique_ptr<Stanje>& s = m_stanja[&c];
+    if (!s) s = std::make_unique<Stanje>();
+    if (s->doReda >= doReda) return;
+    uzmiRedove(c, *s, KontekstIzraza{&podaci, -1, 0, doReda, 1}, s->doReda, doReda);
+    s->doReda = doReda;
+  });
+}
+
+const TekuciZbirovi::Stanje* TekuciZbirovi::stanje(const IzrazIzvestaja::Cvor& cvor) const {
+  const auto s = m_stanja.find(&cvor);
+  return s != m_stanja.end() ? s->second.get() : nullptr;
 }
 
 namespace {

@@ -14,10 +14,12 @@
 
 #include <memory>
 #include <optional>
+#include <unordered_map>
 
 namespace orsek {
 
 class PodaciIzvestaja;
+class TekuciZbirovi;
 
 /// Where an expression is evaluated: the current row and the rows that sums
 /// run over (the group, the page or the whole report), and the page number.
@@ -27,6 +29,9 @@ struct KontekstIzraza {
   int od = 0;
   int doReda = 0;  ///< one past the last row of the range
   int strana = 1;
+  /// Sums and counts already taken of the rows from the first one on: a
+  /// range from the first row reads only the rows after those.
+  const TekuciZbirovi* zbirovi = nullptr;
 };
 
 /// The mark that stands for the page count in a laid-out text; a page read
@@ -65,15 +70,46 @@ class IzrazIzvestaja {
   /// Max): its value then depends on rows other than the current one.
   bool zbirni() const;
 
+  /// Whether each of its sums and counts reads nothing but its own row
+  /// (no sum inside a sum, no page number), so that TekuciZbirovi can take
+  /// them as the rows go by.
+  bool zbiroviPoRedovima() const;
+
   /// Whether it reads the number of the page it is shown on (Page).
   bool citaStranu() const;
   /// Adds the names of the fields it reads, in lower case, to `imena`.
   void dodajPolja(QSet<QString>& imena) const;
 
  private:
+  friend class TekuciZbirovi;
   IzrazIzvestaja() = default;
   QString m_tekst;
   std::unique_ptr<Cvor> m_koren;
+};
+
+/// The sums and counts of expressions over the rows from the first one on,
+/// taken while those rows are still held: a report whose rows go once laid
+/// out shows its totals over all of them at its end. An expression evaluated
+/// with these over a range from the first row (KontekstIzraza::zbirovi)
+/// gives what it gives over the rows themselves.
+class TekuciZbirovi {
+ public:
+  TekuciZbirovi();
+  ~TekuciZbirovi();
+  TekuciZbirovi(const TekuciZbirovi&) = delete;
+  TekuciZbirovi& operator=(const TekuciZbirovi&) = delete;
+
+  /// Takes the rows of `podaci` before `doReda` not taken yet into every
+  /// sum and count of `izraz` (one for which zbiroviPoRedovima() holds).
+  void uzmi(const IzrazIzvestaja& izraz, const PodaciIzvestaja& podaci, int doReda);
+
+  /// What has been taken of one sum or count.
+  struct Stanje;
+  /// That of the sum or count `cvor`; null when none was taken.
+  const Stanje* stanje(const IzrazIzvestaja::Cvor& cvor) const;
+
+ private:
+  std::unordered_map<const IzrazIzvestaja::Cvor*, std::unique_ptr<Stanje>> m_stanja;
 };
 
 }  // namespace orsek

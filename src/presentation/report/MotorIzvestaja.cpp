@@ -14,16 +14,6 @@
 
 namespace orsek {
 
-namespace {
-
-// Rows of a query read before the first page is laid out: more than a page
-// holds. The rest are read at once when the layout reaches them.
-constexpr int kRedovaPrveStrane = 256;
-// Rows made ready for the layout at a time; the window answers between two.
-constexpr int kRedovaUKoraku = 256;
-
-}  // namespace
-
 QString MotorIzvestaja::tekstGreske(int broj, const QString& opis) {
   switch (broj) {
     case 1000:
@@ -182,7 +172,7 @@ bool MotorIzvestaja::citajPodatke(PodaciIzvestaja& podaci, CitacPodataka& citac,
     neuspehPodataka(GreskaPodataka::IzvorPodataka, opis, konekcija);
     return false;
   }
-  citac.dopuni(podaci, kRedovaUKoraku);
+  citac.dopuni(podaci, m_velicine.koraka);
   return true;
 }
 
@@ -249,9 +239,12 @@ IshodIzvestaja MotorIzvestaja::napravi(const UlazPunjenja& ulaz, const std::func
   // stays open while the window answers.
   const bool uzastopno = RasporedIzvestaja::uzastopno(*m_definicija);
   PodaciIzvestaja podaci;
-  CitacPodataka citac;
-  if (!citajPodatke(podaci, citac, uzastopno ? kRedovaPrveStrane : std::numeric_limits<int>::max(), dalje))
+  CitacPodataka citac(m_velicine.dela);
+  m_najviseRedova = 0;
+  const auto izbroj = [&] { m_najviseRedova = std::max(m_najviseRedova, podaci.drzanihRedova(citac.redovi())); };
+  if (!citajPodatke(podaci, citac, uzastopno ? m_velicine.prveStrane : std::numeric_limits<int>::max(), dalje))
     return IshodIzvestaja::Greska;
+  izbroj();
   const auto neuspehCitanja = [&] {
     m_dokument = std::make_shared<DokumentIzvestaja>();
     neuspehPodataka(GreskaPodataka::IzvorPodataka, citac.greska(), veza());
@@ -260,7 +253,8 @@ IshodIzvestaja MotorIzvestaja::napravi(const UlazPunjenja& ulaz, const std::func
   if (citac.neuspeh()) return neuspehCitanja();
   if (prekinut || (napredak && !napredak(0))) return IshodIzvestaja::Prekinut;
   if (podaci.brojRedova() == 0) return IshodIzvestaja::NemaPodataka;
-  while (!uzastopno && citac.dopuni(podaci, kRedovaUKoraku) == CitacPodataka::Ostatak::Dodati) {
+  while (!uzastopno && citac.dopuni(podaci, m_velicine.koraka) == CitacPodataka::Ostatak::Dodati) {
+    izbroj();
     if (!dalje()) return IshodIzvestaja::Prekinut;
   }
   if (citac.neuspeh()) return neuspehCitanja();
@@ -280,7 +274,8 @@ IshodIzvestaja MotorIzvestaja::napravi(const UlazPunjenja& ulaz, const std::func
   opcije.pozadina = m_pozadina;
   if (uzastopno) {
     opcije.dopuni = [&] {
-      const CitacPodataka::Ostatak o = citac.dopuni(podaci, kRedovaUKoraku);
+      const CitacPodataka::Ostatak o = citac.dopuni(podaci, m_velicine.koraka);
+      izbroj();
       ponovo = ponovo || o == CitacPodataka::Ostatak::Zamenjeni;
       return o == CitacPodataka::Ostatak::Dodati;
     };

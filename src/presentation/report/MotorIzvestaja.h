@@ -37,6 +37,17 @@ enum class IshodIzvestaja {
   Prekinut,
 };
 
+/// How many rows of a query are read and taken at a time.
+struct VelicineCitanja {
+  /// Read before the first page is laid out: more than a page holds. The
+  /// rest are read when the layout reaches them.
+  int prveStrane = 256;
+  /// Made ready for the layout at a time; the window answers between two.
+  int koraka = 256;
+  /// Of one run of a statement read in runs (NaredbaIzvestaja::delovi).
+  int dela = 1000;
+};
+
 class MotorIzvestaja {
  public:
   /// Loads the report `ime` from the definition file. False when the file is
@@ -53,6 +64,11 @@ class MotorIzvestaja {
   /// The report parameters (field name, value) in slot order; those whose
   /// name a query parameter has are also bound to the query.
   void postaviParametre(std::vector<std::pair<QString, QString>> parametri) { m_parametri = std::move(parametri); }
+  /// How many rows are read at a time (tests read in many small runs).
+  void postaviVelicineCitanja(VelicineCitanja velicine) { m_velicine = velicine; }
+  /// The most rows the last build held at once: those read and not let go
+  /// of by the layout, in the rows laid out and in the reader.
+  int najviseDrzanihRedova() const { return m_najviseRedova; }
   /// Reads sub-reports named SUBREPORT from the services' table of the year
   /// instead of their own query.
   void postaviUsluge(bool usluge) { m_usluge = usluge; }
@@ -128,6 +144,8 @@ class MotorIzvestaja {
   Recordset* m_rs = nullptr;
   UslovIzvestaja m_uslov;
   std::optional<NaredbaIzvestaja> m_upit;
+  VelicineCitanja m_velicine;
+  int m_najviseRedova = 0;
   std::vector<std::pair<QString, QString>> m_parametri;
   bool m_usluge = false;
   QImage m_pozadina;

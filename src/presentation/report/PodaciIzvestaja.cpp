@@ -172,6 +172,19 @@ void PodaciIzvestaja::skrati(int red) {
   m_uSkladistu = red - static_cast<int>(m_redovi.size());
 }
 
+int PodaciIzvestaja::drzanihRedova(const Recordset* jos) const {
+  int n = std::max(0, static_cast<int>(m_redovi.size()) - m_otpusteni);
+  std::vector<const Recordset*> skladista;
+  for (const DeoSkladista& deo : m_skladiste) {
+    if (deo.rs) skladista.push_back(deo.rs.get());
+  }
+  if (jos != nullptr) skladista.push_back(jos);
+  std::sort(skladista.begin(), skladista.end());
+  skladista.erase(std::unique(skladista.begin(), skladista.end()), skladista.end());
+  for (const Recordset* rs : skladista) n += rs->recordCount();
+  return n;
+}
+
 void PodaciIzvestaja::otpusti(int red) {
   red = std::min(red, brojRedova());
   for (; m_otpusteni < std::min(red, static_cast<int>(m_redovi.size())); ++m_otpusteni)

@@ -72,6 +72,10 @@ class PodaciIzvestaja {
   /// copied into a list for every row.
   void dodajRedove(std::shared_ptr<const Recordset> rs, std::shared_ptr<const std::vector<int>> kolone, int od,
                    int koliko);
+  /// How many rows are held: the listed ones not let go of and every row of
+  /// each recordset whose store a row kept here is in, or that is `jos`
+  /// (the reader's).
+  int drzanihRedova(const Recordset* jos = nullptr) const;
   /// Drops the rows from `red` on.
   void skrati(int red);
   /// Lets go of the values of the rows before `red`, which no one reads
@@ -215,6 +219,8 @@ class CitacPodataka {
   /// of after each.
   Ostatak dopuni(PodaciIzvestaja& podaci, int koliko);
   bool neuspeh() const { return m_neuspeh; }
+  /// The rows read and not all taken yet; null when none are.
+  const Recordset* redovi() const { return m_redovi.get(); }
   /// The database's words when reading failed.
   QString greska() const { return m_greska; }
 

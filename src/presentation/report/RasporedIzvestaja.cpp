@@ -56,6 +56,8 @@ struct RasporedIzvestaja::Tok {
   std::vector<PrevedenaSekcija> zaglavljaGrupa, podnozjaGrupa;
   // The amounts the field "Slovima" is taken from.
   std::shared_ptr<const IzrazIzvestaja> rabat, porez, svega, ukupno;
+  /// The report footer's sums and counts of the rows already let go of.
+  TekuciZbirovi zbirovi;
 };
 
 namespace {
@@ -97,6 +99,30 @@ bool RasporedIzvestaja::bezZbirova(const Tok& tok) {
     if (zbirnaSekcija(*s)) return false;
   }
   return true;
+}
+
+/// Whether a flow's only sums and counts are those of its report footer,
+/// over all its rows, each reading its own row alone: they can be taken as
+/// the rows go by, and the rows may go once laid out.
+bool RasporedIzvestaja::zbiroviNaKraju(const Tok& tok) {
+  if (!tok.izraziGrupa.empty()) return false;
+  for (const auto* izraz : {&tok.rabat, &tok.porez, &tok.svega, &tok.ukupno}) {
+    if (zbirniIzraz(*izraz)) return false;
+  }
+  for (const PrevedenaSekcija* s : {&tok.zaglavljeIzvestaja, &tok.zaglavljeStrane, &tok.detalj, &tok.podnozjeStrane}) {
+    if (zbirnaSekcija(*s)) return false;
+  }
+  return std::all_of(tok.podnozjeIzvestaja.polja.begin(), tok.podnozjeIzvestaja.polja.end(),
+                     [](const PrevedenoPolje& p) { return !p.izraz || p.izraz->zbiroviPoRedovima(); });
+}
+
+void RasporedIzvestaja::otpustiRedove(Tok& tok, int red) {
+  if (m_sabiraNaKraju) {
+    for (const PrevedenoPolje& p : tok.podnozjeIzvestaja.polja) {
+      if (zbirniIzraz(p.izraz)) tok.zbirovi.uzmi(*p.izraz, *tok.podaci, red);
+    }
+  }
+  m_opcije->otpusti(red);
 }
 
 namespace {
@@ -205,7 +231,10 @@ bool RasporedIzvestaja::rasporedi(const DefinicijaIzvestaja& definicija, const P
     return false;
   }
   m_glavniTok = &glavni;
-  m_otpustaRedove = opcije.otpusti && bezZbirova(glavni);
+  // A report whose only sums are its footer's totals takes them as its rows
+  // go: its rows held stay those of a page, whatever their count.
+  m_sabiraNaKraju = !bezZbirova(glavni) && zbiroviNaKraju(glavni);
+  m_otpustaRedove = opcije.otpusti && (bezZbirova(glavni) || m_sabiraNaKraju);
 
   novaStrana(false);
   if (glavni.zaglavljeIzvestaja.postoji()) {
@@ -340,7 +369,7 @@ void RasporedIzvestaja::rasporediTok(Tok& tok, bool saZaglavljem) {
   }
   n = tok.podaci->brojRedova();
   if (tok.podnozjeIzvestaja.postoji()) {
-    KontekstIzraza k{tok.podaci, n > 0 ? n - 1 : -1, 0, n, strana()};
+    KontekstIzraza k{tok.podaci, n > 0 ? n - 1 : -1, 0, n, strana(), &tok.zbirovi};
     sekcija(tok, tok.podnozjeIzvestaja, k);
   }
 }
@@ -534,7 +563,7 @@ void RasporedIzvestaja::novaStrana(bool saZaglavljem) {
   m_prviRedStrane = m_poslednjiRed;
   // The page header reads the page's first row; the rows before the last
   // page's last one are read no more.
-  if (m_otpustaRedove && m_prviRedStrane > 1) m_opcije->otpusti(m_prviRedStrane - 1);
+  if (m_otpustaRedove && m_prviRedStrane > 1) otpustiRedove(*m_glavniTok, m_prviRedStrane - 1);
   if (saZaglavljem) zaglavljeStrane();
 }
 

@@ -45,9 +45,9 @@ class RasporedIzvestaja {
     /// the rows being laid out and is false once none follow. Only for a
     /// report that uzastopno() allows.
     std::function<bool()> dopuni;
-    /// When given, told of the rows before a row that a report without sums,
-    /// counts and groups will not read again, once a page is finished: their
-    /// values may go.
+    /// When given, told of the rows before a row that a report without
+    /// groups and without sums or counts but its footer's totals will not
+    /// read again, once a page is finished: their values may go.
     std::function<void(int)> otpusti;
   };
 
@@ -93,6 +93,9 @@ class RasporedIzvestaja {
   bool prevediSekciju(const SekcijaIzvestaja& s, PrevedenaSekcija& izlaz);
   bool pripremiTok(Tok& tok);
   static bool bezZbirova(const Tok& tok);
+  static bool zbiroviNaKraju(const Tok& tok);
+  /// Lets the rows before `red` go, their footer totals taken first.
+  void otpustiRedove(Tok& tok, int red);
   void rasporediTok(Tok& tok, bool saZaglavljem);
   /// Whether the flow has row `red`, reading further rows of the main report up to it.
   bool imaRed(const Tok& tok, int red) const;
@@ -119,6 +122,7 @@ class RasporedIzvestaja {
   int m_poslednjiRed = 0;
   Tok* m_glavniTok = nullptr;
   bool m_otpustaRedove = false;  ///< rows before the page's first one are read no more
+  bool m_sabiraNaKraju = false;  ///< the report footer's totals are taken as the rows go
   QHash<QString, QImage> m_slike;
   QString m_greska;
   bool m_prekinut = false;

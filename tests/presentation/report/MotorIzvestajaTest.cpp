@@ -353,6 +353,21 @@ const char* const kGrupaListica =
     "format=\"#,##0.00\"/><Field left=\"0\" top=\"300\" width=\"3000\" height=\"300\" "
     "expr=\"&quot;Strana &quot; &amp; Page() &amp; &quot; od &quot; &amp; Pages()\"/></Footer></Group>";
 
+// The totals at the report's end, of every kind, one of an expression: taken
+// as the rows go, their rows let go of page by page.
+const char* const kZbiroviNaKraju =
+    "<Section type=\"ReportFooter\" height=\"1800\">"
+    "<Field left=\"0\" top=\"0\" width=\"3000\" height=\"300\" expr=\"Sum(Bruto)\" format=\"#,##0.00\"/>"
+    "<Field left=\"0\" top=\"300\" width=\"3000\" height=\"300\" expr=\"Sum(Neto - Bruto)\" "
+    "format=\"#,##0.00\"/>"
+    "<Field left=\"0\" top=\"600\" width=\"3000\" height=\"300\" expr=\"Count(Ime) &amp; &quot; / &quot; &amp; "
+    "Count()\"/>"
+    "<Field left=\"0\" top=\"900\" width=\"3000\" height=\"300\" expr=\"Avg(Neto)\" format=\"#,##0.00\"/>"
+    "<Field left=\"0\" top=\"1200\" width=\"3000\" height=\"300\" expr=\"Min(Bruto) &amp; &quot; / &quot; &amp; "
+    "Max(Opstina)\"/>"
+    "<Field left=\"0\" top=\"1500\" width=\"3000\" height=\"300\" expr=\"&quot;Do &quot; &amp; Radnik\"/>"
+    "</Section>";
+
 // The pages of payslips with edge values, laid out while their rows are read
 // in runs, are those the layout makes over all the rows at once; the boxes
 // of a name that wraps grow with it, a payslip that goes onto the next page
@@ -391,7 +406,8 @@ TEST_F(MotorIzvestajaTest, PayslipsReadInRunsGiveThePagesOfTheRowsLaidOutAtOnce)
     int najmanjeStrana;
   } rasporedi[] = {{"several to a page", 0, "", n / 8},
                    {"one to a page", 1, "", n},
-                   {"in a group with its sums", 0, kGrupaListica, n / 8}};
+                   {"in a group with its sums", 0, kGrupaListica, n / 8},
+                   {"with totals at the end", 0, kZbiroviNaKraju, n / 8}};
   for (const auto& r : rasporedi) {
     SCOPED_TRACE(r.opis);
     const QString fajl = joinPath(folder(), QStringLiteral("Listici.xml"));
@@ -414,9 +430,14 @@ TEST_F(MotorIzvestajaTest, PayslipsReadInRunsGiveThePagesOfTheRowsLaidOutAtOnce)
     };
     MotorIzvestaja motor;
     ASSERT_TRUE(motor.ucitaj(fajl, QStringLiteral("Listici")));
+    motor.postaviVelicineCitanja({20, 10, 30});
     motor.postaviPodatke(nullptr, {}, NaredbaIzvestaja{sql + QStringLiteral(" ORDER BY Radnik"), {}, delovi});
     ASSERT_EQ(motor.napravi(ulaz()), IshodIzvestaja::Uspeh) << motor.greska().toStdString();
     const DokumentIzvestaja& dokument = motor.dokument();
+    // Only a group looks ahead: else the rows held are a few pages' and runs'.
+    if (r.grupa != kGrupaListica) {
+      EXPECT_LE(motor.najviseDrzanihRedova(), 100);
+    }
 
     // The same rows all in memory, laid out at once.
     Recordset rs;
@@ -471,11 +492,14 @@ TEST_F(MotorIzvestajaTest, PayslipsReadInRunsGiveThePagesOfTheRowsLaidOutAtOnce)
     for (const char* tekst : {"-1.234,56", "999.999.999.999,00", "-299.999.999.999,00", "-0,00", "dug", "Strana 2"})
       EXPECT_EQ(sve.contains(QString::fromUtf8(tekst)), qstrcmp(tekst, "-0,00") != 0) << tekst;
     EXPECT_TRUE(sve.contains(QStringLiteral("Do 0300")));
-    if (*r.grupa != 0) {
+    if (r.grupa == kGrupaListica) {
       EXPECT_TRUE(sve.contains(QStringLiteral("Godina 2024")));
       EXPECT_TRUE(sve.contains(QStringLiteral("Strana %1 od %1").arg(dokument.brojStrana())));
       // 60 * (100.25 + 0 - 1234.56 + 999999999999 - 0.0001)
       EXPECT_TRUE(sve.contains(QStringLiteral("59.999.999.931.881,39"))) << "the sum of the group";
+    }
+    if (r.grupa == kZbiroviNaKraju) {
+      EXPECT_TRUE(sve.contains(QStringLiteral("59.999.999.931.881,39"))) << "the sum of every row";
     }
   }
 }
