@@ -48,7 +48,7 @@ QVariant danIliNista(const std::optional<QDate>& dan) {
 /// The run's lines with their employees, in one query read forward only,
 /// each given to `linija` as it comes: no line stays behind once its rows
 /// are made. False on a failure (the cause on the connection).
-bool citajLinije(Connection& k, int broj, const std::function<void(const LinijaIOPPD&)>& linija) {
+bool citajLinije(Connection& k, int broj, const std::function<bool(const LinijaIOPPD&)>& linija) {
   QStringList kolone{QStringLiteral("o.Radnik"),    QStringLiteral("o.Status"),
                      QStringLiteral("r.JMBG"),      QStringLiteral("r.Prezime"),
                      QStringLiteral("r.Ime"),       QStringLiteral("r.DatumZaposlenja"),
@@ -80,7 +80,7 @@ bool citajLinije(Connection& k, int broj, const std::function<void(const LinijaI
     l.Zaposlen = od && doDana ? std::optional(PeriodRada{*od, *doDana}) : std::nullopt;
     for (qsizetype i = 0; i < static_cast<qsizetype>(std::size(kPoljaLinije)); ++i)
       l.*kPoljaLinije[i].clan = Money::fromVariant(upit.value(static_cast<int>(prvi + i))).value_or(Money());
-    linija(l);
+    if (!linija(l)) return false;
   }
   return !upit.failed();
 }
