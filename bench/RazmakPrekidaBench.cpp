@@ -52,8 +52,9 @@ class MeracRazmaka : public Napredak {
     QString gde;
     const Tacka* prethodna = &m_tacke.front();
     for (const Tacka& t : m_tacke) {
-      const bool broji = pocetci.isEmpty() || &t == &m_tacke.back() ||
-                         std::any_of(pocetci.begin(), pocetci.end(), [&](const QString& p) { return t.opis.startsWith(p); });
+      const bool broji =
+          pocetci.isEmpty() || &t == &m_tacke.back() ||
+          std::any_of(pocetci.begin(), pocetci.end(), [&](const QString& p) { return t.opis.startsWith(p); });
       if (!broji) continue;
       if (t.ms - prethodna->ms > najduzi) {
         najduzi = t.ms - prethodna->ms;
@@ -92,9 +93,7 @@ class Baza : public bench::BazaMerenja {
   }
 
   /// The month's report emptied, as before its first fill.
-  bool isprazniIzvestaj() {
-    return m_db->execute(QStringLiteral("DELETE FROM IOPPD")) || pad(m_db->lastErrorText());
-  }
+  bool isprazniIzvestaj() { return m_db->execute(QStringLiteral("DELETE FROM IOPPD")) || pad(m_db->lastErrorText()); }
 
   bench::MesecMerenja& mesec() { return m_mesec; }
 
@@ -123,8 +122,9 @@ int main(int argc, char** argv) {
   bench::ProgramMerenja program(argc, argv);
   std::printf("Longest stretch without a safe point, %d lines (goal: <= %lld ms)\n\n", kLinija,
               static_cast<long long>(kCiljMs));
-  std::printf("| engine | command | longest | longest between the command's own steps | points | where |\n"
-              "|---|---|---|---|---|---|\n");
+  std::printf(
+      "| engine | command | longest | longest between the command's own steps | points | where |\n"
+      "|---|---|---|---|---|---|\n");
   bool sve = true;
   for (DbKind kind : {DbKind::Sqlite, DbKind::Server}) {
     Baza baza(kind);
@@ -138,14 +138,12 @@ int main(int argc, char** argv) {
                              QStringLiteral("Redovi osnova")};
     sve &= izmeri(
         kind, "IOPPD fill", baza, [](Baza& b, Napredak* n) { return b.mesec().popuniIOPPD(n); }, redovi);
-    sve &= izmeri(
-        kind, "recapitulation with the refill", baza,
-        [](Baza& b, Napredak* n) { return b.isprazniIzvestaj() && b.mesec().rekapitulirajKaoProzor(n); },
-        {QStringLiteral("(none)")});
-    sve &= izmeri(
-        kind, "close with the refill", baza,
-        [](Baza& b, Napredak* n) { return b.isprazniIzvestaj() && b.mesec().zakljuci(n); },
-        {QStringLiteral("Zaključivanje obračuna")});
+    sve &= izmeri(kind, "recapitulation with the refill", baza,
+                  [](Baza& b, Napredak* n) { return b.isprazniIzvestaj() && b.mesec().rekapitulirajKaoProzor(n); },
+                  {QStringLiteral("(none)")});
+    sve &= izmeri(kind, "close with the refill", baza,
+                  [](Baza& b, Napredak* n) { return b.isprazniIzvestaj() && b.mesec().zakljuci(n); },
+                  {QStringLiteral("Zaključivanje obračuna")});
   }
   return sve ? 0 : 1;
 }

@@ -177,13 +177,14 @@ std::optional<RezultatPopune> PopuniIOPPD(const KontekstPopune& kt, const QStrin
   PrekidRada prekidCitanja(&napredakCitanja);
   const QString citanje = QStringLiteral("Čitanje linija obračuna");
   int procitano = 0;
-  if (!brojLinija || !popuna::citajLinije(k, o.Broj,
-                                          [&](const LinijaIOPPD& l) {
-                                            if (prekidCitanja.korak(procitano++, linija, citanje)) return false;
-                                            popuna::dodajRedoveLinije(kt, o, l, *osnovi, prijavljeni, bezFonda,
-                                                                      dovrsenje, redoviJedneLinije, redovi);
-                                            return true;
-                                          }) ||
+  if (!brojLinija ||
+      !popuna::citajLinije(k, o.Broj,
+                           [&](const LinijaIOPPD& l) {
+                             if (prekidCitanja.korak(procitano++, linija, citanje)) return false;
+                             popuna::dodajRedoveLinije(kt, o, l, *osnovi, prijavljeni, bezFonda, dovrsenje,
+                                                       redoviJedneLinije, redovi);
+                             return true;
+                           }) ||
       prijavljeni.failed()) {
     if (prekidCitanja.prekinut()) return prekinutaPopuna(o.Broj);
     prijavi(kt, k.lastErrorText());

@@ -147,8 +147,8 @@ RezultatRekapitulacije RekapitulacijaSaPopunom::Rekapituliraj(Connection& konekc
   KrajRada kraj = KrajRada::Neuspeh;
   {
     Transaction transakcija(konekcija, TransactionLock::AtBegin);
-    bool uspeh = transakcija.isActive() &&
-                 popuniPonovo(konekcija, obracun.gTekuciBroj, &napredakPopune) == KrajRada::Zavrsen;
+    bool uspeh =
+        transakcija.isActive() && popuniPonovo(konekcija, obracun.gTekuciBroj, &napredakPopune) == KrajRada::Zavrsen;
     if (uspeh) {
       rezultat = RekapitulacijaDoprinosa(kontekst, godina, mesec);
       uspeh = rezultat.uspeh;

@@ -183,8 +183,10 @@ TEST_P(StopUZakljucenju, AStopAnywhereInTheClosesRecapitulationAndRefillLeavesEv
   int uPrvom = 0;
   bool prvi = false;
   for (const Pritisak::Korak& k : nikad.koraci()) {
-    if (k.opis.startsWith(u"Zaključivanje obračuna: "_s)) prvi = k.opis.endsWith(u"rekapitulacija doprinosa"_s);
-    else if (prvi && k.ukupno > 0) ++uPrvom;
+    if (k.opis.startsWith(u"Zaključivanje obračuna: "_s))
+      prvi = k.opis.endsWith(u"rekapitulacija doprinosa"_s);
+    else if (prvi && k.ukupno > 0)
+      ++uPrvom;
   }
   EXPECT_GT(uPrvom, 2 * kRadnika) << "the lines read and the rows written, step by step";
 }
