@@ -16,6 +16,7 @@
 #include "ioppd/PopuniIOPPD.h"
 #include "recap/RekapitulacijaDoprinosa.h"
 #include "support/IspisTabele.h"
+#include "support/TestEnvironment.h"
 
 #include <QApplication>
 #include <QLabel>
