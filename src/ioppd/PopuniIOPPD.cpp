@@ -84,13 +84,17 @@ void prijavi(const KontekstPopune& kt, const QString& opis) {
     }
     return;
   }
-  kt.pitanja.prijavi(greskaPostupka(QStringLiteral("PopuniIOPPD"),
-                                    k.lastErrorNumber() != 0 ? k.lastErrorNumber() : kProviderFailure, kGreska + opis,
-                                    true, true, &k));
-  k.clearErrors();
+  PrijaviNeuspehPopune(kt.pitanja, k, kGreska + opis);
 }
 
 }  // namespace
+
+void PrijaviNeuspehPopune(PitanjaKorisniku& pitanja, Connection& k, const QString& tekst) {
+  pitanja.prijavi(greskaPostupka(QStringLiteral("PopuniIOPPD"),
+                                 k.lastErrorNumber() != 0 ? k.lastErrorNumber() : kProviderFailure, tekst, true, true,
+                                 &k));
+  k.clearErrors();
+}
 
 std::optional<RezultatPopune> PopuniIOPPD(const KontekstPopune& kt, const QString& godina, const QString& mesec,
                                           bool pitaj) {

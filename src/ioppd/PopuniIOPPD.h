@@ -97,4 +97,9 @@ inline constexpr const char* kPopunjavanjeIOPPD = "Popunjavanje obrasca IOPPD";
 std::optional<RezultatPopune> PopuniIOPPD(const KontekstPopune& kt, const QString& godina, const QString& mesec,
                                           bool pitaj);
 
+/// Hands the fill's failure on `k` (its text `tekst`) to `pitanja` as the
+/// fill hands its own, and clears it: for a caller whose transaction held the
+/// fill and has rolled back.
+void PrijaviNeuspehPopune(PitanjaKorisniku& pitanja, Connection& k, const QString& tekst);
+
 }  // namespace orsek

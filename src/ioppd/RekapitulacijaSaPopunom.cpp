@@ -134,10 +134,9 @@ RezultatRekapitulacije RekapitulacijaSaPopunom::Rekapituliraj(Connection& konekc
     return {false, IzvorRekapitulacije::IOPPD, false, {}};
   }
   // Work the user can stop fills and recapitulates in one transaction, so
-  // that a Stop in the recapitulation takes the refill back as well. A
-  // failure of the fill stays on the connection for the caller to tell, and
-  // its notices are told once the transaction is over.
-  // The fill is most of the work: nine tenths of the bar.
+  // that a Stop in the recapitulation takes the refill back as well; the
+  // fill is most of the work, nine tenths of the bar. Its notices are told
+  // once the transaction is over.
   constexpr int kBar = 10000, kPopuna = 9000;
   DeoNapretka napredakPopune(napredak, 0, kPopuna, kBar);
   DeoNapretka napredakRekapitulacije(napredak, kPopuna, kBar, kBar);
@@ -145,10 +144,12 @@ RezultatRekapitulacije RekapitulacijaSaPopunom::Rekapituliraj(Connection& konekc
   PrekidRada prekid(napredak);
   RezultatRekapitulacije rezultat{false, IzvorRekapitulacije::IOPPD, false, {}};
   KrajRada kraj = KrajRada::Neuspeh;
+  bool popunjen = false;
   {
     Transaction transakcija(konekcija, TransactionLock::AtBegin);
-    bool uspeh =
+    popunjen =
         transakcija.isActive() && popuniPonovo(konekcija, obracun.gTekuciBroj, &napredakPopune) == KrajRada::Zavrsen;
+    bool uspeh = popunjen;
     if (uspeh) {
       rezultat = RekapitulacijaDoprinosa(kontekst, godina, mesec);
       uspeh = rezultat.uspeh;
@@ -157,16 +158,20 @@ RezultatRekapitulacije RekapitulacijaSaPopunom::Rekapituliraj(Connection& konekc
     if (!uspeh) prekid.trazen();
     kraj = prekid.zavrsi(transakcija, konekcija, uspeh);
   }
+  // Alone, a fill that failed is told as the fill tells its own; inside a
+  // command's transaction the command tells it.
+  if (kraj == KrajRada::Neuspeh && !popunjen && konekcija.transactionDepth() == 0)
+    PrijaviNeuspehPopune(m_pitanja, konekcija, konekcija.lastErrorText());
   if (!m_unapred) zaboraviOdgovor();
   switch (kraj) {
     case KrajRada::Zavrsen:
-      break;
+      return rezultat;
     case KrajRada::Prekinut:
       return {false, IzvorRekapitulacije::IOPPD, false, {}, true};
     case KrajRada::Neuspeh:
-      return {false, IzvorRekapitulacije::IOPPD, false, {}};
+      break;
   }
-  return rezultat;
+  return {false, IzvorRekapitulacije::IOPPD, false, {}};
 }
 
 }  // namespace orsek
