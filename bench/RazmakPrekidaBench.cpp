@@ -126,7 +126,7 @@ int main(int argc, char** argv) {
       "| engine | command | longest | longest between the command's own steps | points | where |\n"
       "|---|---|---|---|---|---|\n");
   bool sve = true;
-  for (DbKind kind : {DbKind::Sqlite, DbKind::Server}) {
+  for (DbKind kind : {DbKind::Embedded, DbKind::Server}) {
     Baza baza(kind);
     if (!baza.napravi()) {
       std::printf("| %s | the database was not made: %s |\n", kind == DbKind::Server ? "PostgreSQL" : "SQLite",

@@ -219,7 +219,8 @@ std::optional<RezultatPopune> PopuniIOPPD(const KontekstPopune& kt, const QStrin
   if (upisano) {
     // The report now says what the lines say, as the close will check.
     const NadzorNaredbi nadzor(k, prekid);
-    upisano = popuna::upisi(kt, o, redovi, dovrsenje, rez, prekid) && ZapamtiIzvod(k, o.Broj, Izvod::IOPPD);
+    upisano =
+        popuna::upisi(kt, o, redovi, dovrsenje, rez, prekid) && ZapamtiIzvod(k, o.Broj, Izvod::IOPPD, {}, &prekid);
   }
   switch (prekid.zavrsi(t, k, upisano)) {
     case KrajRada::Zavrsen:

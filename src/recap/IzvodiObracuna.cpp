@@ -3,6 +3,7 @@
 #include "database/PraznaBaza.h"
 #include "foundation/Connection.h"
 #include "foundation/Money.h"
+#include "foundation/PrekidRada.h"
 #include "foundation/Recordset.h"
 #include "foundation/SqlDialect.h"
 
@@ -35,24 +36,40 @@ bool imaTabelu(Connection& k) {
 
 }  // namespace
 
-std::optional<QString> OtisakLinija(Connection& konekcija, int broj) {
-  Recordset rs;
-  if (!rs.open(konekcija, QStringLiteral("SELECT * FROM Obracun WHERE Broj = ? ORDER BY Radnik"), {broj}))
-    return std::nullopt;
+std::optional<QString> OtisakLinija(Connection& konekcija, int broj, PrekidRada* prekid) {
+  // The lines are read in parts by employee code, in the order of the code,
+  // so that no single read of a large run keeps the Stop waiting.
+  constexpr int kLinijaDela = 5000;
   QCryptographicHash otisak(QCryptographicHash::Sha256);
-  for (; !rs.eof(); rs.moveNext()) {
-    for (int c = 0; c < rs.fieldCount(); ++c) {
-      otisak.addData(vrednost(rs.value(c)));
-      otisak.addData(QByteArrayView("\x1f", 1));
+  QVariant posle;
+  for (;;) {
+    Recordset rs;
+    QVariantList vrednosti{broj};
+    if (!posle.isNull()) vrednosti << posle;
+    if (!rs.open(konekcija,
+                 QStringLiteral("SELECT * FROM Obracun WHERE Broj = ?%1 ORDER BY Radnik LIMIT %2")
+                     .arg(posle.isNull() ? QString() : QStringLiteral(" AND Radnik > ?"))
+                     .arg(kLinijaDela),
+                 vrednosti))
+      return std::nullopt;
+    int procitano = 0;
+    for (; !rs.eof(); rs.moveNext()) {
+      if (prekid != nullptr && prekid->trazen()) return std::nullopt;
+      ++procitano;
+      posle = rs.value(u"Radnik");
+      for (int c = 0; c < rs.fieldCount(); ++c) {
+        otisak.addData(vrednost(rs.value(c)));
+        otisak.addData(QByteArrayView("\x1f", 1));
+      }
+      otisak.addData(QByteArrayView("\x1e", 1));
     }
-    otisak.addData(QByteArrayView("\x1e", 1));
+    if (procitano < kLinijaDela) return QString::fromLatin1(otisak.result().toHex());
   }
-  return QString::fromLatin1(otisak.result().toHex());
 }
 
-bool ZapamtiIzvod(Connection& konekcija, int broj, Izvod izvod, const QString& nacin) {
+bool ZapamtiIzvod(Connection& konekcija, int broj, Izvod izvod, const QString& nacin, PrekidRada* prekid) {
   if (!NapraviNedostajuceTabele(konekcija, {kTabela})) return false;
-  const std::optional<QString> otisak = OtisakLinija(konekcija, broj);
+  const std::optional<QString> otisak = OtisakLinija(konekcija, broj, prekid);
   if (!otisak) return false;
   // The orders table holds the orders of the run they were last made for.
   const QString drugi =

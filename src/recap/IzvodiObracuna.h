@@ -14,6 +14,7 @@
 namespace orsek {
 
 class Connection;
+class PrekidRada;
 
 /// What a run's lines are made into.
 enum class Izvod {
@@ -23,14 +24,17 @@ enum class Izvod {
 
 /// A digest of every column of every line of run `broj`: equal for two
 /// reads exactly when the lines hold the same amounts, whichever path wrote
-/// them. Nullopt on a database failure (the connection says why).
-std::optional<QString> OtisakLinija(Connection& konekcija, int broj);
+/// them. Nullopt on a database failure (the connection says why), and once
+/// the Stop of `prekid` (when given), read at every line, was.
+std::optional<QString> OtisakLinija(Connection& konekcija, int broj, PrekidRada* prekid = nullptr);
 
 /// Records, in the caller's transaction, that `izvod` of run `broj` has just
 /// been made from its lines as they stand; `nacin` says how (the orders'
 /// "Zbirno" or "Pojedinacno"). The orders are those of one run at a time, so
-/// any other run's record of them goes. False on a database failure.
-bool ZapamtiIzvod(Connection& konekcija, int broj, Izvod izvod, const QString& nacin = {});
+/// any other run's record of them goes. False on a database failure, and
+/// once the Stop of `prekid` (when given) was read.
+bool ZapamtiIzvod(Connection& konekcija, int broj, Izvod izvod, const QString& nacin = {},
+                  PrekidRada* prekid = nullptr);
 
 /// Forgets what was recorded of run `broj` (the run is deleted, and a new
 /// run may take its number).
