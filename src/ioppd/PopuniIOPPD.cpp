@@ -181,15 +181,17 @@ std::optional<RezultatPopune> PopuniIOPPD(const KontekstPopune& kt, const QStrin
   PrekidRada prekidCitanja(&napredakCitanja);
   const QString citanje = QStringLiteral("Čitanje linija obračuna");
   int procitano = 0;
-  if (!brojLinija ||
-      !popuna::citajLinije(k, o.Broj,
-                           [&](const LinijaIOPPD& l) {
-                             if (prekidCitanja.korak(procitano++, linija, citanje)) return false;
-                             popuna::dodajRedoveLinije(kt, o, l, *osnovi, prijavljeni, bezFonda, dovrsenje,
-                                                       redoviJedneLinije, redovi);
-                             return true;
-                           }) ||
-      prijavljeni.failed()) {
+  bool procitane = brojLinija.has_value();
+  if (procitane) {
+    // The read's first row may wait for its sorting: the Stop is read meanwhile.
+    const NadzorNaredbi nadzor(k, prekidCitanja);
+    procitane = popuna::citajLinije(k, o.Broj, [&](const LinijaIOPPD& l) {
+      if (prekidCitanja.korak(procitano++, linija, citanje)) return false;
+      popuna::dodajRedoveLinije(kt, o, l, *osnovi, prijavljeni, bezFonda, dovrsenje, redoviJedneLinije, redovi);
+      return true;
+    });
+  }
+  if (!procitane || prijavljeni.failed()) {
     if (prekidCitanja.prekinut()) return prekinutaPopuna(o.Broj);
     prijavi(kt, k.lastErrorText());
     return std::nullopt;

@@ -352,7 +352,10 @@ std::optional<bool> PitanjeRekapitulacije(const KontekstRekapitulacije& kontekst
     // The grosses agree, but a report made from the run's lines before they
     // changed (a tax calculated again) no longer says what they pay.
     if (stanje->zakljucen) return std::nullopt;
-    const std::optional<ZastareliIzvodi> zastareli = ZastareliIzvodiObracuna(k, broj);
+    // The lines' digest reads the Stop of the work that asks: once it was,
+    // the work ends at its first step.
+    PrekidRada prekid(kontekst.napredak);
+    const std::optional<ZastareliIzvodi> zastareli = ZastareliIzvodiObracuna(k, broj, &prekid);
     if (!zastareli || !zastareli->ioppd) return std::nullopt;
   }
   return stanje->imaRedova;
