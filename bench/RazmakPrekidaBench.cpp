@@ -101,7 +101,11 @@ class Baza : public bench::BazaMerenja {
   bench::MesecMerenja m_mesec;
 };
 
-bool izmeri(DbKind kind, const char* ime, Baza& baza, bool (*radnja)(Baza&, Napredak*), const QStringList& ranije) {
+/// Measures `radnja` on the month whose report was emptied first when
+/// `isprazni` says so (not measured).
+bool izmeri(DbKind kind, const char* ime, Baza& baza, bool (*radnja)(Baza&, Napredak*), const QStringList& ranije,
+            bool isprazni = false) {
+  if (isprazni && !baza.isprazniIzvestaj()) return false;
   MeracRazmaka merac;
   const bool uspeh = radnja(baza, &merac);
   merac.kraj();
@@ -138,12 +142,12 @@ int main(int argc, char** argv) {
                              QStringLiteral("Redovi osnova")};
     sve &= izmeri(
         kind, "IOPPD fill", baza, [](Baza& b, Napredak* n) { return b.mesec().popuniIOPPD(n); }, redovi);
-    sve &= izmeri(kind, "recapitulation with the refill", baza,
-                  [](Baza& b, Napredak* n) { return b.isprazniIzvestaj() && b.mesec().rekapitulirajKaoProzor(n); },
-                  {QStringLiteral("(none)")});
-    sve &= izmeri(kind, "close with the refill", baza,
-                  [](Baza& b, Napredak* n) { return b.isprazniIzvestaj() && b.mesec().zakljuci(n); },
-                  {QStringLiteral("Zaključivanje obračuna")});
+    sve &= izmeri(
+        kind, "recapitulation with the refill", baza,
+        [](Baza& b, Napredak* n) { return b.mesec().rekapitulirajKaoProzor(n); }, {QStringLiteral("(none)")}, true);
+    sve &= izmeri(
+        kind, "close with the refill", baza, [](Baza& b, Napredak* n) { return b.mesec().zakljuci(n); },
+        {QStringLiteral("Zaključivanje obračuna")}, true);
   }
   return sve ? 0 : 1;
 }
