@@ -75,10 +75,11 @@ class MesecMerenja {
     else
       m_rekapitulacija.zaboraviOdgovor();
   }
-  /// The recapitulation of the current run as the window's commands run it.
-  bool rekapitulirajKaoProzor() {
+  /// The recapitulation of the current run as the window's commands run it,
+  /// its steps told to `napredak` when set.
+  bool rekapitulirajKaoProzor(Napredak* napredak = nullptr) {
     Connection* k = m_podaci.konekcija();
-    return k != nullptr && m_rekapitulacija.rekapituliraj(*k, m_podaci.obracun()).uspeh;
+    return k != nullptr && m_rekapitulacija.rekapitulirajUzPrekid(*k, m_podaci.obracun(), napredak).uspeh;
   }
 
   /// The employee code of the number i of a row of a WITH RECURSIVE n(i)
@@ -267,17 +268,19 @@ class MesecMerenja {
   /// Moves to run `broj`, as a move to its header does.
   bool naObracun(int broj) { return m_podaci.ponovoOtvoriZaglavlja(broj) && m_podaci.broj() == broj && uzmiStope(); }
 
-  /// The IOPPD fill of the current run's month.
-  bool popuniIOPPD() {
-    const KontekstPopune kt{*m_podaci.konekcija(), m_stope, m_podesavanja, m_podaci.broj(), m_daIOPPD};
+  /// The IOPPD fill of the current run's month, its steps told to
+  /// `napredak` when set.
+  bool popuniIOPPD(Napredak* napredak = nullptr) {
+    const KontekstPopune kt{*m_podaci.konekcija(), m_stope, m_podesavanja, m_podaci.broj(), m_daIOPPD, napredak};
     return PopuniIOPPD(kt, m_tekuci.gTekucaGodina, m_tekuci.gTekuciMesec, false).has_value();
   }
   /// The recapitulation of the current run from its IOPPD report.
   bool rekapituliraj() { return RekapitulacijaIzIOPPD(rekapitulacija()).uspeh; }
   /// The recapitulation of the current run from its lines.
   bool rekapitulirajIzObracuna() { return RekapitulacijaIzObracuna(rekapitulacija()).uspeh; }
-  /// Closes the current run, or re-opens it when it is closed.
-  bool zakljuci() { return m_tok.Zakljuci(); }
+  /// Closes the current run, or re-opens it when it is closed; the close's
+  /// steps are told to `napredak` when set.
+  bool zakljuci(Napredak* napredak = nullptr) { return m_tok.Zakljuci(napredak); }
   bool zakljucen() const { return m_podaci.stanje().zakljucen; }
 
   PodaciObracuna& podaci() { return m_podaci; }

@@ -54,18 +54,35 @@ RadUToku::~RadUToku() {
 
 void RadUToku::javi(int uradjeno, int ukupno, const QString& opis) {
   if (ukupno <= 0) return;
-  if (!opis.isEmpty() && m_dijalog->labelText() != opis) m_dijalog->setLabelText(opis);
-  if (m_dijalog->maximum() != ukupno) m_dijalog->setRange(0, ukupno);
-  m_dijalog->setValue(std::clamp(uradjeno, 0, ukupno));
-  const int procenat = static_cast<int>(static_cast<qint64>(std::clamp(uradjeno, 0, ukupno)) * 100 / ukupno);
+  // Only kept here: the bar is set when it is painted, since a modal bar
+  // runs the event loop on every value it is given.
+  m_uradjeno = std::clamp(uradjeno, 0, ukupno);
+  m_ukupno = ukupno;
+  if (!opis.isEmpty()) m_opis = opis;
+  const int procenat = static_cast<int>(static_cast<qint64>(m_uradjeno) * 100 / ukupno);
   if (procenat != m_procenat) m_takt.odmah();
   if (!m_takt.vreme()) return;
   m_procenat = procenat;
+  prikazi();
   osvezi();
 }
 
 bool RadUToku::trazenPrekid() {
-  return m_prekid && m_dijalog->wasCanceled();
+  if (!m_prekid) return false;
+  // A safe point without a step of its own (a long statement reading the
+  // Stop) keeps the window answering as well, by the same clock.
+  if (m_takt.vreme()) {
+    prikazi();
+    osvezi();
+  }
+  return m_dijalog->wasCanceled();
+}
+
+void RadUToku::prikazi() {
+  if (!m_opis.isEmpty() && m_dijalog->labelText() != m_opis) m_dijalog->setLabelText(m_opis);
+  if (m_ukupno <= 0) return;
+  if (m_dijalog->maximum() != m_ukupno) m_dijalog->setRange(0, m_ukupno);
+  m_dijalog->setValue(m_uradjeno);
 }
 
 void RadUToku::osvezi() {

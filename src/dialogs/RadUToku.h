@@ -53,10 +53,13 @@ class RadUToku : public Napredak {
   /// work of a hundred thousand rows.
   void javi(int uradjeno, int ukupno, const QString& opis) override;
 
-  /// Whether Stop was pressed.
+  /// Whether Stop was pressed; a tenth of a second after the last time the
+  /// windows are repainted and the Stop button's click let in here too.
   bool trazenPrekid() override;
 
  private:
+  /// Puts the last step told on the bar.
+  void prikazi();
   /// The safe point's repaint, with the Stop button's input when there is one.
   void osvezi();
 
@@ -65,6 +68,9 @@ class RadUToku : public Napredak {
   QPointer<QWidget> m_aktivan;
   TaktOsvezavanja m_takt;
   int m_procenat = -1;
+  int m_uradjeno = 0;
+  int m_ukupno = 0;
+  QString m_opis;
   bool m_prekid = false;
 };
 

@@ -6,6 +6,7 @@
 #include "forms/PopuniOPD1.h"
 #include "forms/ZajednickoOPD.h"
 #include "foundation/Connection.h"
+#include "foundation/NadzorNaredbi.h"
 #include "foundation/PitanjaKorisniku.h"
 #include "foundation/Poruka.h"
 #include "foundation/PrekidRada.h"
@@ -100,22 +101,27 @@ IshodZakljucenja ZakljucenjeObracuna::Zakljuci(const TekuciObracun& obracun, Nap
   bool uspeh = provera == IzmenaObracuna::Provera::Vazi;
 
   // The pieces of the closing work, each told before it starts; the Stop is
-  // read between them.
-  constexpr int kDelova = 4;
+  // read between them, at the steps each piece tells within, and inside
+  // their long statements.
+  // Each piece is a share of the bar, which the steps within move through.
+  constexpr int kDelova = 4, kDeo = 10000, kBar = kDelova * kDeo;
   int deo = 0;
   PrekidRada prekid(napredak);
+  std::optional<NadzorNaredbi> nadzor(std::in_place, m_k, prekid);
   auto gradi = [&](const char* sta, const std::function<bool()>& korak) {
-    if (!uspeh || prekid.korak(deo++, kDelova, QStringLiteral("Zaključivanje obračuna: ") + QString::fromUtf8(sta)))
+    if (!uspeh || prekid.korak(deo++ * kDeo, kBar, QStringLiteral("Zaključivanje obračuna: ") + QString::fromUtf8(sta)))
       return;
     uspeh = korak();
+    // A piece stopped within is no failure of it.
     if (uspeh)
       ishod.napravljeno << QString::fromUtf8(sta);
-    else
+    else if (!prekid.trazen())
       ishod.neuspelo = QString::fromUtf8(sta);
   };
   if (m_rekapitulacija != nullptr) {
     gradi("rekapitulacija doprinosa", [&] {
-      const RezultatRekapitulacije r = k.rekapitulacija(QString(), QString());
+      DeoNapretka napredakDela(napredak, 0, kDeo, kBar);
+      const RezultatRekapitulacije r = m_rekapitulacija->rekapitulirajUzPrekid(m_k, m_obracun, &napredakDela);
       if (!r.uspeh) return false;
       // The report the recapitulation filled first comes before it.
       if (r.ponovoPopunjen) ishod.napravljeno << QStringLiteral("obrazac IOPPD");
@@ -138,8 +144,10 @@ IshodZakljucenja ZakljucenjeObracuna::Zakljuci(const TekuciObracun& obracun, Nap
   gradi("obrazac OPD1", [&] {
     return m_obrasci.PopuniOPD1(k) && DodajPlaceniPorezOPD1(m_k, m_obracun.gTekuciUGodini, m_obracun.gTekuciUMesecu);
   });
-  uspeh = uspeh && !prekid.korak(kDelova, kDelova, QString()) &&
+  uspeh = uspeh && !prekid.korak(kBar, kBar, QString()) &&
           m_k.execute(QStringLiteral("UPDATE Obracun0 SET Zakljucen = ? WHERE Broj = ?"), {true, broj});
+  // Nothing reads the Stop in the statements that end the transaction.
+  nadzor.reset();
   // A failure stays on the connection for the caller to tell.
   switch (prekid.zavrsi(transakcija, m_k, uspeh)) {
     case KrajRada::Zavrsen:

@@ -46,7 +46,7 @@ struct IshodZakljucenja {
     Odustao,    ///< the user gave the close up at one of its questions: nothing changed
     Promenjen,  ///< another workstation closed or deleted the run meanwhile (told): nothing changed
     Neuspeh,    ///< a failure, rolled back: the connection's errors say why
-    Prekinut,   ///< stopped by the user between its pieces, rolled back: nothing changed
+    Prekinut,   ///< stopped by the user, rolled back: nothing changed
   };
   Kraj kraj = Kraj::Neuspeh;
   /// What the close made, in the order made ("rekapitulacija doprinosa",
@@ -78,7 +78,8 @@ class ZakljucenjeObracuna {
   /// by default); then the recapitulation's question and the OPD1's
   /// "Jedna;Zbirno" are asked: No there, or Esc or the close box at any of
   /// them, gives the close up. `napredak`, when set, is told each piece as
-  /// it starts, and its Stop, read between the pieces, undoes the close.
+  /// it starts and the steps within its share of the bar, and its Stop, read
+  /// there and inside long statements, undoes the close.
   IshodZakljucenja Zakljuci(const TekuciObracun& obracun, Napredak* napredak = nullptr);
 
  private:

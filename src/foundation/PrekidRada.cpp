@@ -21,6 +21,11 @@ bool PrekidRada::trazen() {
   return m_prekinut;
 }
 
+bool PrekidRada::trazenTokomNaredbe() {
+  if (!m_prekinut) m_prekinut = m_napredak != nullptr && m_napredak->trazenPrekidTokomNaredbe();
+  return m_prekinut;
+}
+
 KrajRada PrekidRada::zavrsi(Transaction& transakcija, Connection& konekcija, bool uspeh) {
   if (m_prekinut || (uspeh && trazen())) {
     transakcija.rollback();

@@ -40,6 +40,9 @@ class PrekidRada {
   bool korak(int uradjeno, int ukupno, const QString& opis);
   /// Reads the Stop without telling a step.
   bool trazen();
+  /// Reads the Stop from inside a long statement (NadzorNaredbi): true ends
+  /// the statement, and the work with it.
+  bool trazenTokomNaredbe();
   /// Whether the Stop has been read.
   bool prekinut() const { return m_prekinut; }
 

@@ -29,8 +29,7 @@ bool upisiInvalideIRedove97(const KontekstPopune& kt, const ObracunIOPPD& o, boo
   const bool dovrseno = dovrseni ? DovrsiIOPPDIzvan(k, o.Broj, rez.zaglavljeId)
                                  : PreracunajOsnovId97(k, kt.stope, rez.zaglavljeId, o.Broj, QString(), false) &&
                                        DovrsiIOPPD(k, o.Broj, o.Godina, o.Mesec);
-  JaviNapredak(kt.napredak, uradjeno, koraka, QString());
-  return dovrseno;
+  return !prekid.korak(uradjeno, koraka, QString()) && dovrseno;
 }
 
 }  // namespace orsek::popuna

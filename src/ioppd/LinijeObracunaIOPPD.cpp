@@ -48,7 +48,7 @@ QVariant danIliNista(const std::optional<QDate>& dan) {
 /// The run's lines with their employees, in one query read forward only,
 /// each given to `linija` as it comes: no line stays behind once its rows
 /// are made. False on a failure (the cause on the connection).
-bool citajLinije(Connection& k, int broj, const std::function<void(const LinijaIOPPD&)>& linija) {
+bool citajLinije(Connection& k, int broj, const std::function<bool(const LinijaIOPPD&)>& linija) {
   QStringList kolone{QStringLiteral("o.Radnik"),    QStringLiteral("o.Status"),
                      QStringLiteral("r.JMBG"),      QStringLiteral("r.Prezime"),
                      QStringLiteral("r.Ime"),       QStringLiteral("r.DatumZaposlenja"),
@@ -57,32 +57,48 @@ bool citajLinije(Connection& k, int broj, const std::function<void(const LinijaI
                      QStringLiteral("o.ZaposlenDo")};
   const qsizetype prvi = kolone.size();
   for (const PoljeLinije& p : kPoljaLinije) kolone << QStringLiteral("o.") + QLatin1String(p.ime);
-  RowReader upit;
-  if (!upit.open(k,
-                 QStringLiteral("SELECT %1 FROM Obracun o LEFT JOIN Radnik r ON r.Radnik = o.Radnik "
-                                "WHERE o.Broj = ? ORDER BY o.Radnik")
-                     .arg(kolone.join(QStringLiteral(", "))),
-                 {broj}))
-    return false;
-  LinijaIOPPD l;
-  while (upit.next()) {
-    l.Radnik = upit.value(0).toString();
-    l.Status = upit.value(1).toInt();
-    l.JMBG = upit.value(2).toString();
-    l.Prezime = upit.value(3).toString();
-    l.Ime = upit.value(4).toString();
-    // Only the day counts; a day read from its stored text, not as a local date and time.
-    l.DatumZaposlenja = danIliNista(upit.date(5));
-    l.DatumDo = danIliNista(upit.date(6));
-    l.NedeljnoRadnoVreme = upit.value(7).isNull() ? 40 : upit.value(7).toInt();
-    l.URegistru = !upit.value(8).isNull();
-    const std::optional<QDate> od = upit.date(9), doDana = upit.date(10);
-    l.Zaposlen = od && doDana ? std::optional(PeriodRada{*od, *doDana}) : std::nullopt;
-    for (qsizetype i = 0; i < static_cast<qsizetype>(std::size(kPoljaLinije)); ++i)
-      l.*kPoljaLinije[i].clan = Money::fromVariant(upit.value(static_cast<int>(prvi + i))).value_or(Money());
-    linija(l);
+  // The server hands a query's rows over all at once: there the lines are
+  // read in parts, by employee code, so that the reader of each line is not
+  // kept waiting for the whole run's.
+  const bool poDelovima = k.kind() == DbKind::Server;
+  constexpr int kLinijaDela = 5000;
+  QVariant posle;
+  for (;;) {
+    RowReader upit;
+    QVariantList vrednosti{broj};
+    if (!posle.isNull()) vrednosti << posle;
+    if (!upit.open(k,
+                   QStringLiteral("SELECT %1 FROM Obracun o LEFT JOIN Radnik r ON r.Radnik = o.Radnik "
+                                  "WHERE o.Broj = ?%2 ORDER BY o.Radnik%3")
+                       .arg(kolone.join(QStringLiteral(", ")),
+                            posle.isNull() ? QString() : QStringLiteral(" AND o.Radnik > ?"),
+                            poDelovima ? QStringLiteral(" LIMIT %1").arg(kLinijaDela) : QString()),
+                   vrednosti))
+      return false;
+    LinijaIOPPD l;
+    int procitano = 0;
+    while (upit.next()) {
+      ++procitano;
+      posle = upit.value(0);
+      l.Radnik = posle.toString();
+      l.Status = upit.value(1).toInt();
+      l.JMBG = upit.value(2).toString();
+      l.Prezime = upit.value(3).toString();
+      l.Ime = upit.value(4).toString();
+      // Only the day counts; a day read from its stored text, not as a local date and time.
+      l.DatumZaposlenja = danIliNista(upit.date(5));
+      l.DatumDo = danIliNista(upit.date(6));
+      l.NedeljnoRadnoVreme = upit.value(7).isNull() ? 40 : upit.value(7).toInt();
+      l.URegistru = !upit.value(8).isNull();
+      const std::optional<QDate> od = upit.date(9), doDana = upit.date(10);
+      l.Zaposlen = od && doDana ? std::optional(PeriodRada{*od, *doDana}) : std::nullopt;
+      for (qsizetype i = 0; i < static_cast<qsizetype>(std::size(kPoljaLinije)); ++i)
+        l.*kPoljaLinije[i].clan = Money::fromVariant(upit.value(static_cast<int>(prvi + i))).value_or(Money());
+      if (!linija(l)) return false;
+    }
+    if (upit.failed()) return false;
+    if (!poDelovima || procitano < kLinijaDela) return true;
   }
-  return !upit.failed();
 }
 
 std::optional<PeriodRada> PrijavljeniPeriodi::za(const QString& radnik) {

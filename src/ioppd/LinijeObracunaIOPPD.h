@@ -17,8 +17,9 @@ namespace orsek::popuna {
 
 /// The run's lines with their employees, in one query read forward only,
 /// each given to `linija` as it comes: no line stays behind once its rows
-/// are made. False on a failure (the cause on the connection).
-bool citajLinije(Connection& k, int broj, const std::function<void(const LinijaIOPPD&)>& linija);
+/// are made. False on a failure (the cause on the connection), and when
+/// `linija` said false: the reading ends there.
+bool citajLinije(Connection& k, int broj, const std::function<bool(const LinijaIOPPD&)>& linija);
 
 /// The period each employee's rows of run `o` have in its month's report, as
 /// an earlier fill wrote them, read on the first ask: only a line the card

@@ -2,6 +2,7 @@
 
 #include "foundation/Connection.h"
 #include "foundation/ErrorReport.h"
+#include "foundation/NadzorNaredbi.h"
 #include "foundation/PitanjaKorisniku.h"
 #include "foundation/Poruka.h"
 #include "foundation/PorukaNeuspeha.h"
@@ -61,6 +62,14 @@ std::optional<int> obracunMeseca(Connection& k, const QString& godina, const QSt
   return std::nullopt;
 }
 
+/// What a fill stopped by the user gives: nothing changed.
+RezultatPopune prekinutaPopuna(int broj) {
+  RezultatPopune prekinuta;
+  prekinuta.broj = broj;
+  prekinuta.prekinuta = true;
+  return prekinuta;
+}
+
 // A failure goes to the caller's answers, which tell the user.
 void prijavi(const KontekstPopune& kt, const QString& opis) {
   Connection& k = kt.konekcija;
@@ -75,13 +84,17 @@ void prijavi(const KontekstPopune& kt, const QString& opis) {
     }
     return;
   }
-  kt.pitanja.prijavi(greskaPostupka(QStringLiteral("PopuniIOPPD"),
-                                    k.lastErrorNumber() != 0 ? k.lastErrorNumber() : kProviderFailure, kGreska + opis,
-                                    true, true, &k));
-  k.clearErrors();
+  PrijaviNeuspehPopune(kt.pitanja, k, kGreska + opis);
 }
 
 }  // namespace
+
+void PrijaviNeuspehPopune(PitanjaKorisniku& pitanja, Connection& k, const QString& tekst) {
+  pitanja.prijavi(greskaPostupka(QStringLiteral("PopuniIOPPD"),
+                                 k.lastErrorNumber() != 0 ? k.lastErrorNumber() : kProviderFailure, tekst, true, true,
+                                 &k));
+  k.clearErrors();
+}
 
 std::optional<RezultatPopune> PopuniIOPPD(const KontekstPopune& kt, const QString& godina, const QString& mesec,
                                           bool pitaj) {
@@ -157,12 +170,29 @@ std::optional<RezultatPopune> PopuniIOPPD(const KontekstPopune& kt, const QStrin
   std::vector<RedIOPPD> redoviJedneLinije;
   DovrsenjePopune dovrsenje(kt.stope, *osnovi, o);
   popuna::PrijavljeniPeriodi prijavljeni(k, o);
-  if (!popuna::citajLinije(k, o.Broj,
-                           [&](const LinijaIOPPD& l) {
-                             popuna::dodajRedoveLinije(kt, o, l, *osnovi, prijavljeni, bezFonda, dovrsenje,
-                                                       redoviJedneLinije, redovi);
-                           }) ||
-      prijavljeni.failed()) {
+  // The lines are read and their rows made with the Stop read at each: a
+  // hundred thousand of them take seconds. Reading is the first half of the
+  // bar, writing the second.
+  const std::optional<QVariant> brojLinija =
+      k.scalar(QStringLiteral("SELECT COUNT(*) FROM Obracun WHERE Broj = ?"), {o.Broj});
+  const int linija = brojLinija ? std::max(brojLinija->toInt(), 1) : 1;
+  DeoNapretka napredakCitanja(kt.napredak, 0, linija, 2 * linija);
+  DeoNapretka napredakUpisa(kt.napredak, linija, 2 * linija, 2 * linija);
+  PrekidRada prekidCitanja(&napredakCitanja);
+  const QString citanje = QStringLiteral("Čitanje linija obračuna");
+  int procitano = 0;
+  bool procitane = brojLinija.has_value();
+  if (procitane) {
+    // The read's first row may wait for its sorting: the Stop is read meanwhile.
+    const NadzorNaredbi nadzor(k, prekidCitanja);
+    procitane = popuna::citajLinije(k, o.Broj, [&](const LinijaIOPPD& l) {
+      if (prekidCitanja.korak(procitano++, linija, citanje)) return false;
+      popuna::dodajRedoveLinije(kt, o, l, *osnovi, prijavljeni, bezFonda, dovrsenje, redoviJedneLinije, redovi);
+      return true;
+    });
+  }
+  if (!procitane || prijavljeni.failed()) {
+    if (prekidCitanja.prekinut()) return prekinutaPopuna(o.Broj);
     prijavi(kt, k.lastErrorText());
     return std::nullopt;
   }
@@ -185,20 +215,20 @@ std::optional<RezultatPopune> PopuniIOPPD(const KontekstPopune& kt, const QStrin
                      vbExclamation, kNaslov, QString());
   RezultatPopune rez;
   rez.broj = o.Broj;
-  PrekidRada prekid(kt.napredak);
+  PrekidRada prekid(&napredakUpisa);
   Transaction t(k, TransactionLock::AtBegin);
-  // The report now says what the lines say, as the close will check.
-  const bool upisano =
-      t.isActive() && popuna::upisi(kt, o, redovi, dovrsenje, rez, prekid) && ZapamtiIzvod(k, o.Broj, Izvod::IOPPD);
+  bool upisano = t.isActive();
+  if (upisano) {
+    // The report now says what the lines say, as the close will check.
+    const NadzorNaredbi nadzor(k, prekid);
+    upisano =
+        popuna::upisi(kt, o, redovi, dovrsenje, rez, prekid) && ZapamtiIzvod(k, o.Broj, Izvod::IOPPD, {}, &prekid);
+  }
   switch (prekid.zavrsi(t, k, upisano)) {
     case KrajRada::Zavrsen:
       return rez;
-    case KrajRada::Prekinut: {
-      RezultatPopune prekinuta;
-      prekinuta.broj = o.Broj;
-      prekinuta.prekinuta = true;
-      return prekinuta;
-    }
+    case KrajRada::Prekinut:
+      return prekinutaPopuna(o.Broj);
     case KrajRada::Neuspeh:
       break;
   }

@@ -91,10 +91,15 @@ inline constexpr const char* kPopunjavanjeIOPPD = "Popunjavanje obrasca IOPPD";
 /// uspeo, desila se greska: "), unless a command's transaction holds the
 /// connection: the cause is then left on it for the command to tell once it
 /// has rolled back. Nullopt then, and when the user declined. The Stop of
-/// `kt.napredak`, read as each row is written and between the last steps,
-/// undoes the whole transaction: the result then has `prekinuta` set and
-/// nothing is told.
+/// `kt.napredak`, read as each line is read, as each row is written, between
+/// the last steps and inside their long statements, ends the fill and undoes
+/// its transaction: the result then has `prekinuta` set and nothing is told.
 std::optional<RezultatPopune> PopuniIOPPD(const KontekstPopune& kt, const QString& godina, const QString& mesec,
                                           bool pitaj);
+
+/// Hands the fill's failure on `k` (its text `tekst`) to `pitanja` as the
+/// fill hands its own, and clears it: for a caller whose transaction held the
+/// fill and has rolled back.
+void PrijaviNeuspehPopune(PitanjaKorisniku& pitanja, Connection& k, const QString& tekst);
 
 }  // namespace orsek

@@ -7,6 +7,7 @@
 #include "foundation/PitanjaKorisniku.h"
 #include "foundation/Poruka.h"
 #include "foundation/Recordset.h"
+#include "foundation/Transaction.h"
 #include "ioppd/PopuniIOPPD.h"
 
 #include <memory>
@@ -77,19 +78,21 @@ bool RekapitulacijaSaPopunom::ponovoPopuniIOPPD(bool popunjen) {
                          QString::fromLatin1(kRekapitulacija), QString()) == vbYes;
 }
 
-bool RekapitulacijaSaPopunom::popuniPonovo(Connection& konekcija, int broj) {
+KrajRada RekapitulacijaSaPopunom::popuniPonovo(Connection& konekcija, int broj, Napredak* napredak) {
   Recordset zaglavlje;
   if (!zaglavlje.open(konekcija, QStringLiteral("SELECT Godina, Mesec FROM Obracun0 WHERE Broj = ?"), {broj}) ||
       zaglavlje.eof())
-    return false;
+    return KrajRada::Neuspeh;
   TekuciObracun obracun;
   obracun.gTekucaGodina = zaglavlje.text(u"Godina");
   obracun.gTekuciMesec = zaglavlje.text(u"Mesec");
   PitanjaPopune pitanja(m_pitanja, konekcija, m_napomene);
   const std::shared_ptr<const Stope> stope = m_stope.zaObracun(konekcija, obracun, m_podesavanja, pitanja);
-  if (stope->nepotpune) return false;
-  const KontekstPopune kt{konekcija, *stope, m_podesavanja, broj, pitanja};
-  return PopuniIOPPD(kt, obracun.gTekucaGodina, obracun.gTekuciMesec, false).has_value();
+  if (stope->nepotpune) return KrajRada::Neuspeh;
+  const KontekstPopune kt{konekcija, *stope, m_podesavanja, broj, pitanja, napredak};
+  const std::optional<RezultatPopune> popuna = PopuniIOPPD(kt, obracun.gTekucaGodina, obracun.gTekuciMesec, false);
+  if (!popuna) return KrajRada::Neuspeh;
+  return popuna->prekinuta ? KrajRada::Prekinut : KrajRada::Zavrsen;
 }
 
 RezultatRekapitulacije RekapitulacijaSaPopunom::rekapituliraj(Connection& konekcija, const TekuciObracun& obracun,
@@ -97,25 +100,78 @@ RezultatRekapitulacije RekapitulacijaSaPopunom::rekapituliraj(Connection& konekc
   return Rekapituliraj(konekcija, obracun, false, godina, mesec);
 }
 
+RezultatRekapitulacije RekapitulacijaSaPopunom::rekapitulirajUzPrekid(Connection& konekcija,
+                                                                      const TekuciObracun& obracun, Napredak* napredak,
+                                                                      const QString& godina, const QString& mesec) {
+  return Rekapituliraj(konekcija, obracun, false, godina, mesec, napredak);
+}
+
 RezultatRekapitulacije RekapitulacijaSaPopunom::Rekapituliraj(Connection& konekcija, const TekuciObracun& obracun,
                                                               bool izObracuna, const QString& godina,
-                                                              const QString& mesec) {
+                                                              const QString& mesec, Napredak* napredak) {
   // The lines variant is asked for by a copy of the options: the program's
   // own option is never touched, so nothing has to be put back.
   Podesavanja podesavanja = m_podesavanja;
   if (izObracuna) podesavanja.gRekapitulacijaIzIOPPDa = false;
   const std::shared_ptr<const Stope> stope = m_stope.zaObracun(konekcija, obracun, podesavanja, m_pitanja);
   KontekstRekapitulacije kontekst{konekcija, obracun, podesavanja, stope->gPorezStopa1};
+  kontekst.napredak = napredak;
   // The question comes before any write, so no transaction waits on the user.
   // With nothing asked ahead or a No given, nothing is filled whatever the
   // report's state, so that state is not read again.
   const bool mozdaPopuni = !m_unapred || m_odgovor;
-  if (const std::optional<bool> pitanje = mozdaPopuni ? PitanjeRekapitulacije(kontekst) : std::nullopt;
-      pitanje && ponovoPopuniIOPPD(*pitanje)) {
-    if (!popuniPonovo(konekcija, obracun.gTekuciBroj)) return {false, IzvorRekapitulacije::IOPPD, false, {}};
-    kontekst.ioppdPonovoPopunjen = true;
+  const std::optional<bool> pitanje = mozdaPopuni ? PitanjeRekapitulacije(kontekst) : std::nullopt;
+  if (!pitanje || !ponovoPopuniIOPPD(*pitanje)) return RekapitulacijaDoprinosa(kontekst, godina, mesec);
+  kontekst.ioppdPonovoPopunjen = true;
+  if (napredak == nullptr) {
+    switch (popuniPonovo(konekcija, obracun.gTekuciBroj, nullptr)) {
+      case KrajRada::Zavrsen:
+        return RekapitulacijaDoprinosa(kontekst, godina, mesec);
+      case KrajRada::Prekinut:
+      case KrajRada::Neuspeh:
+        break;
+    }
+    return {false, IzvorRekapitulacije::IOPPD, false, {}};
   }
-  return RekapitulacijaDoprinosa(kontekst, godina, mesec);
+  // Work the user can stop fills and recapitulates in one transaction, so
+  // that a Stop in the recapitulation takes the refill back as well; the
+  // fill is most of the work, nine tenths of the bar. Its notices are told
+  // once the transaction is over.
+  constexpr int kBar = 10000, kPopuna = 9000;
+  DeoNapretka napredakPopune(napredak, 0, kPopuna, kBar);
+  DeoNapretka napredakRekapitulacije(napredak, kPopuna, kBar, kBar);
+  kontekst.napredak = &napredakRekapitulacije;
+  PrekidRada prekid(napredak);
+  RezultatRekapitulacije rezultat{false, IzvorRekapitulacije::IOPPD, false, {}};
+  KrajRada kraj = KrajRada::Neuspeh;
+  bool popunjen = false;
+  {
+    Transaction transakcija(konekcija, TransactionLock::AtBegin);
+    popunjen =
+        transakcija.isActive() && popuniPonovo(konekcija, obracun.gTekuciBroj, &napredakPopune) == KrajRada::Zavrsen;
+    bool uspeh = popunjen;
+    if (uspeh) {
+      rezultat = RekapitulacijaDoprinosa(kontekst, godina, mesec);
+      uspeh = rezultat.uspeh;
+    }
+    // Stopped in the fill or the recapitulation, the Stop is still there to read.
+    if (!uspeh) prekid.trazen();
+    kraj = prekid.zavrsi(transakcija, konekcija, uspeh);
+  }
+  // Alone, a fill that failed is told as the fill tells its own; inside a
+  // command's transaction the command tells it.
+  if (kraj == KrajRada::Neuspeh && !popunjen && konekcija.transactionDepth() == 0)
+    PrijaviNeuspehPopune(m_pitanja, konekcija, konekcija.lastErrorText());
+  if (!m_unapred) zaboraviOdgovor();
+  switch (kraj) {
+    case KrajRada::Zavrsen:
+      return rezultat;
+    case KrajRada::Prekinut:
+      return {false, IzvorRekapitulacije::IOPPD, false, {}, true};
+    case KrajRada::Neuspeh:
+      break;
+  }
+  return {false, IzvorRekapitulacije::IOPPD, false, {}};
 }
 
 }  // namespace orsek

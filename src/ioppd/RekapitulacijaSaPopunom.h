@@ -6,6 +6,7 @@
 // user is asked whether to fill it again from the run first, and the fill
 // is made here, by the rates of the run's year.
 
+#include "foundation/PrekidRada.h"
 #include "recap/RekapitulacijaKomande.h"
 
 #include <QString>
@@ -40,17 +41,23 @@ class RekapitulacijaSaPopunom : public RekapitulacijaKomande {
   /// report filled again first when the user wants it.
   RezultatRekapitulacije rekapituliraj(Connection& konekcija, const TekuciObracun& obracun, const QString& godina = {},
                                        const QString& mesec = {}) override;
+  /// The same, its steps and the refill's told to `napredak`, whose Stop
+  /// undoes both.
+  RezultatRekapitulacije rekapitulirajUzPrekid(Connection& konekcija, const TekuciObracun& obracun, Napredak* napredak,
+                                               const QString& godina = {}, const QString& mesec = {}) override;
   /// The same; with `izObracuna` always from the run lines, the option left
-  /// as it was.
+  /// as it was; the steps told to `napredak` when set.
   RezultatRekapitulacije Rekapituliraj(Connection& konekcija, const TekuciObracun& obracun, bool izObracuna,
-                                       const QString& godina = {}, const QString& mesec = {});
+                                       const QString& godina = {}, const QString& mesec = {},
+                                       Napredak* napredak = nullptr);
 
  private:
   /// The question of the fill (Yes and No), or the answer given ahead.
   bool ponovoPopuniIOPPD(bool popunjen);
   /// Fills the IOPPD report of the month of run `broj` again from the run,
-  /// without asking again; false on a failure (already told).
-  bool popuniPonovo(Connection& konekcija, int broj);
+  /// without asking again, its rows told to `napredak`: done, stopped by its
+  /// Stop, or failed (already told).
+  KrajRada popuniPonovo(Connection& konekcija, int broj, Napredak* napredak);
 
   /// A notice of the fill (an OK button only), kept to be told later.
   struct Napomena {

@@ -89,7 +89,9 @@ bool upisi(const KontekstPopune& kt, const ObracunIOPPD& o, BlokoviRedova& redov
     return upis.insert(vrednosti.lista());
   });
   if (!upisani) return false;
+  // The basis-97 row of each employee: as many again, the Stop read at each.
   if (dovrseni && !dovrsenje.zaSvaki97(rez.zaglavljeId, zaglavljeObracuna, [&](const RedIOPPD& r) {
+        if (prekid.trazen()) return false;
         vrednosti.postavi(r, izObracuna);
         return upis.insert(vrednosti.lista());
       }))

@@ -1,6 +1,7 @@
 #include "recap/IzlazRekapitulacije.h"
 
 #include "foundation/Connection.h"
+#include "foundation/PrekidRada.h"
 #include "foundation/Statement.h"
 
 #include <QStringList>
@@ -83,6 +84,15 @@ bool IzlazRekapitulacije::upisi(Connection& konekcija, bool saRekapom) const {
                                           "Prirez, Sindikat, Osiguranje) VALUES %1")
                                .arg(redovi.join(u", ")),
                            vrednosti);
+}
+
+bool KoraciRekapitulacije::sledeci(const char* sta) {
+  return m_prekid.korak(m_uradjeno++, m_ukupno,
+                        QString::fromUtf8(kRekapitulacijaDoprinosa) + QStringLiteral(": ") + QString::fromUtf8(sta));
+}
+
+bool KoraciRekapitulacije::kraj() {
+  return m_prekid.korak(m_ukupno, m_ukupno, QString());
 }
 
 }  // namespace orsek

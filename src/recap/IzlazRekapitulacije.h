@@ -15,6 +15,7 @@
 namespace orsek {
 
 class Connection;
+class PrekidRada;
 
 /// One row of Doprinosi as the recapitulation sees it.
 struct RedDoprinosa {
@@ -59,11 +60,29 @@ class IzlazRekapitulacije {
 };
 
 /// Runs one recapitulation's writes as one transaction: `korak` gets the
-/// totals at 0 and sets those it totals; the result holds them only once
-/// everything is committed. A failure is rolled back and logged through the
-/// error report with the connection's error; its totals are 0.
-RezultatRekapitulacije IzvrsiRekapitulaciju(Connection& konekcija, IzvorRekapitulacije izvor,
-                                            const std::function<bool(UkupnoRekapitulacije&)>& korak);
+/// totals at 0 and sets those it totals, and tells its steps to the Stop of
+/// `napredak` it is given (its long statements read it too); the result
+/// holds them only once everything is committed. A failure is rolled back
+/// and logged through the error report with the connection's error; its
+/// totals are 0. Stopped, it is rolled back and says so, without a log entry.
+RezultatRekapitulacije IzvrsiRekapitulaciju(Connection& konekcija, IzvorRekapitulacije izvor, Napredak* napredak,
+                                            const std::function<bool(UkupnoRekapitulacije&, PrekidRada&)>& korak);
+
+/// The steps of a recapitulation told to its bar ("Rekapitulacija
+/// doprinosa: <what>", one of a fixed count), its Stop read at each.
+class KoraciRekapitulacije {
+ public:
+  KoraciRekapitulacije(PrekidRada& prekid, int ukupno) : m_prekid(prekid), m_ukupno(ukupno) {}
+  /// Tells the step `sta` as it starts; true when the work must end here.
+  bool sledeci(const char* sta);
+  /// Tells that every step is done; true when the work must end still.
+  bool kraj();
+
+ private:
+  PrekidRada& m_prekid;
+  int m_ukupno;
+  int m_uradjeno = 0;
+};
 
 /// Logs a failed recapitulation with the connection's error.
 void PrijaviNeuspehRekapitulacije(Connection& konekcija);

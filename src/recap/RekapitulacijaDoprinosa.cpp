@@ -4,6 +4,8 @@
 #include "calculation/Stope.h"
 #include "foundation/Connection.h"
 #include "foundation/ErrorReport.h"
+#include "foundation/NadzorNaredbi.h"
+#include "foundation/PrekidRada.h"
 #include "foundation/Transaction.h"
 #include "recap/IzlazRekapitulacije.h"
 
@@ -14,20 +16,34 @@ void PrijaviNeuspehRekapitulacije(Connection& konekcija) {
                 false, &konekcija);
 }
 
-RezultatRekapitulacije IzvrsiRekapitulaciju(Connection& konekcija, IzvorRekapitulacije izvor,
-                                            const std::function<bool(UkupnoRekapitulacije&)>& korak) {
+RezultatRekapitulacije IzvrsiRekapitulaciju(Connection& konekcija, IzvorRekapitulacije izvor, Napredak* napredak,
+                                            const std::function<bool(UkupnoRekapitulacije&, PrekidRada&)>& korak) {
   RezultatRekapitulacije rezultat;
   rezultat.izvor = izvor;
   UkupnoRekapitulacije ukupno;
+  PrekidRada prekid(napredak);
+  KrajRada kraj = KrajRada::Neuspeh;
   {
     Transaction transakcija(konekcija);
-    rezultat.uspeh = transakcija.isActive() && korak(ukupno) && transakcija.commit();
+    bool uspeh = transakcija.isActive();
+    if (uspeh) {
+      const NadzorNaredbi nadzor(konekcija, prekid);
+      uspeh = korak(ukupno, prekid);
+    }
+    kraj = prekid.zavrsi(transakcija, konekcija, uspeh);
   }
-  if (!rezultat.uspeh) {
-    PrijaviNeuspehRekapitulacije(konekcija);
-    return rezultat;
+  switch (kraj) {
+    case KrajRada::Zavrsen:
+      rezultat.uspeh = true;
+      rezultat.ukupno = ukupno;
+      break;
+    case KrajRada::Prekinut:
+      rezultat.prekinuta = true;
+      break;
+    case KrajRada::Neuspeh:
+      PrijaviNeuspehRekapitulacije(konekcija);
+      break;
   }
-  rezultat.ukupno = ukupno;
   return rezultat;
 }
 

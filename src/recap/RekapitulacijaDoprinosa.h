@@ -9,6 +9,7 @@
 // the IOPPD library's question (PitanjeRekapitulacije tells when it arises).
 
 #include "foundation/Money.h"
+#include "foundation/Napredak.h"
 
 #include <QString>
 
@@ -51,6 +52,9 @@ struct KontekstRekapitulacije {
   /// The month's IOPPD report was just filled again from the run: the
   /// recapitulation from it reads it through the view of the run's year.
   bool ioppdPonovoPopunjen = false;
+  /// Told the recapitulation's steps, when set; its Stop, read at them and
+  /// inside a long statement, undoes the recapitulation.
+  Napredak* napredak = nullptr;
 };
 
 /// Where a recapitulation took its amounts from.
@@ -65,7 +69,13 @@ struct RezultatRekapitulacije {
   IzvorRekapitulacije izvor = IzvorRekapitulacije::Obracun;
   bool ponovoPopunjen = false;  ///< the IOPPD report was filled again first
   UkupnoRekapitulacije ukupno;  ///< its totals; all 0 on a failure
+  /// Stopped by the user (no success): nothing of it remains, and nothing
+  /// was logged.
+  bool prekinuta = false;
 };
+
+/// The name of the recapitulation's work in the sentence that tells it was stopped.
+inline constexpr const char* kRekapitulacijaDoprinosa = "Rekapitulacija doprinosa";
 
 /// The recapitulation's one entry. With an empty `mesec` it recapitulates the
 /// current run, with a pay-out year and month every run paid out then. When
@@ -77,7 +87,8 @@ struct RezultatRekapitulacije {
 ///
 /// All its writes are one transaction: on a failure nothing of it remains,
 /// the totals are 0, the failure is logged through the error
-/// report and the result says so (the connection's errors say why).
+/// report and the result says so (the connection's errors say why). The
+/// Stop of `kontekst.napredak` undoes it as well, without a log entry.
 RezultatRekapitulacije RekapitulacijaDoprinosa(const KontekstRekapitulacije& kontekst, const QString& godina = {},
                                                const QString& mesec = {});
 

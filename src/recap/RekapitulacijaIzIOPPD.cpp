@@ -8,6 +8,7 @@
 #include "calculation/PomocneObracuna.h"
 #include "calculation/Stope.h"
 #include "foundation/Connection.h"
+#include "foundation/PrekidRada.h"
 #include "foundation/Recordset.h"
 #include "recap/DoprinosZaInvalide.h"
 #include "recap/DoprinosiZaOsnovIsplate.h"
@@ -208,8 +209,10 @@ class IzIOPPD {
           const QString& uMesecu)
       : m_k(k), m_pogled(pogled), m_zaposleni(zaposleni), m_uGodini(uGodini), m_uMesecu(uMesecu) {}
 
-  bool izvrsi(UkupnoRekapitulacije& u) {
+  bool izvrsi(UkupnoRekapitulacije& u, PrekidRada& prekid) {
     Connection& k = m_k.konekcija;
+    KoraciRekapitulacije koraci(prekid, 2);
+    if (koraci.sledeci("zbirovi obrasca IOPPD")) return false;
     if (!k.execute(QStringLiteral("UPDATE Doprinosi SET Stopa = ? WHERE Doprinos = '001' AND Stopa = 0"),
                    {QVariant::fromValue(m_k.porezStopa1)}))
       return false;
@@ -221,6 +224,7 @@ class IzIOPPD {
     // run of a pay-out month then add up in their groups.
     std::vector<RedPogleda> redovi;
     for (const ObracunIzvestaja& o : *obracuni) {
+      if (prekid.trazen()) return false;
       DovrsenjeIOPPD dovrsenje;
       if (!dovrsenje.pripremi(k, o.broj, o.godina, o.mesec) || !citajDovrseno(k, m_pogled, dovrsenje, o.broj, redovi))
         return false;
@@ -228,6 +232,7 @@ class IzIOPPD {
     // A payment basis met for the first time gets its contribution group,
     // and a group that lacks a code of the municipality's rows gets that
     // code, so that every amount its report declares lands on a row.
+    if (koraci.sledeci("upis doprinosa")) return false;
     std::set<QString> grupe;
     for (const RedPogleda& r : redovi)
       if (!r.pregrupisan && r.grupa > QLatin1String("200")) grupe.insert(r.grupa);
@@ -241,7 +246,7 @@ class IzIOPPD {
     if (nove && !m_izlaz.ucitaj(k)) return false;
 
     for (const RedPogleda& r : redovi) grupa(r, u);
-    return m_izlaz.upisi(k);
+    return m_izlaz.upisi(k) && !koraci.kraj();
   }
 
  private:
@@ -347,7 +352,10 @@ std::optional<bool> PitanjeRekapitulacije(const KontekstRekapitulacije& kontekst
     // The grosses agree, but a report made from the run's lines before they
     // changed (a tax calculated again) no longer says what they pay.
     if (stanje->zakljucen) return std::nullopt;
-    const std::optional<ZastareliIzvodi> zastareli = ZastareliIzvodiObracuna(k, broj);
+    // The lines' digest reads the Stop of the work that asks: once it was,
+    // the work ends at its first step.
+    PrekidRada prekid(kontekst.napredak);
+    const std::optional<ZastareliIzvodi> zastareli = ZastareliIzvodiObracuna(k, broj, &prekid);
     if (!zastareli || !zastareli->ioppd) return std::nullopt;
   }
   return stanje->imaRedova;
@@ -366,18 +374,20 @@ RezultatRekapitulacije RekapitulacijaIzIOPPD(const KontekstRekapitulacije& konte
   // A run without lines has nothing to compare or to total: its
   // contribution rows are reset and Rekap is kept.
   if (linija == 0)
-    return IzvrsiRekapitulaciju(k, IzvorRekapitulacije::IOPPD, [&](UkupnoRekapitulacije&) {
-      IzlazRekapitulacije izlaz;
-      return izlaz.upisi(k, false);
-    });
+    return IzvrsiRekapitulaciju(k, IzvorRekapitulacije::IOPPD, kontekst.napredak,
+                                [&](UkupnoRekapitulacije&, PrekidRada&) {
+                                  IzlazRekapitulacije izlaz;
+                                  return izlaz.upisi(k, false);
+                                });
 
   const bool popunjen = kontekst.ioppdPonovoPopunjen;
   const QString pogled =
       popunjen ? PogledZaGodinu(godinaObracuna(kontekst.tekuci)) : QStringLiteral("IOPPDRekapZbirnoKont2023");
-  RezultatRekapitulacije rezultat = IzvrsiRekapitulaciju(k, IzvorRekapitulacije::IOPPD, [&](UkupnoRekapitulacije& u) {
-    IzIOPPD rekapitulacija(kontekst, pogled, zaposleni, godina, mesec);
-    return rekapitulacija.izvrsi(u);
-  });
+  RezultatRekapitulacije rezultat = IzvrsiRekapitulaciju(
+      k, IzvorRekapitulacije::IOPPD, kontekst.napredak, [&](UkupnoRekapitulacije& u, PrekidRada& prekid) {
+        IzIOPPD rekapitulacija(kontekst, pogled, zaposleni, godina, mesec);
+        return rekapitulacija.izvrsi(u, prekid);
+      });
   rezultat.ponovoPopunjen = popunjen;
   return rezultat;
 }

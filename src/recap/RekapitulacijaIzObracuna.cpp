@@ -9,6 +9,7 @@
 #include "calculation/PomocneObracuna.h"
 #include "calculation/Stope.h"
 #include "foundation/Connection.h"
+#include "foundation/PrekidRada.h"
 #include "foundation/Recordset.h"
 #include "recap/DoprinosZaInvalide.h"
 #include "recap/IzlazRekapitulacije.h"
@@ -84,13 +85,14 @@ class IzObracuna {
     }
   }
 
-  bool izvrsi(UkupnoRekapitulacije& u) {
+  bool izvrsi(UkupnoRekapitulacije& u, PrekidRada& prekid) {
     Connection& k = m_k.konekcija;
-    if (!m_izlaz.ucitaj(k)) return false;
+    KoraciRekapitulacije koraci(prekid, 2);
+    if (koraci.sledeci("zbirovi linija obračuna") || !m_izlaz.ucitaj(k)) return false;
     // One grouped pass over the lines gives the sums of every status and
     // their leave parts.
     std::vector<ZbirStatusa> statusi;
-    if (!citajStatuse(statusi)) return false;
+    if (!citajStatuse(statusi) || koraci.sledeci("upis doprinosa")) return false;
     // The headcount is always that of the current run; a run without lines
     // leaves the contribution rows reset and nothing else.
     int linija = 0;
@@ -109,7 +111,7 @@ class IzObracuna {
         m_zaposleni += z.zaposleni;
       }
     }
-    if (linija == 0) return m_izlaz.upisi(k, false);
+    if (linija == 0) return m_izlaz.upisi(k, false) && !koraci.kraj();
 
     // The leave parts come from every line; the status groups of a single
     // run leave out the lines of status 0, those of a month take them.
@@ -123,7 +125,7 @@ class IzObracuna {
       d164 = {d164.porez + z.deo164.porez, d164.neto + z.deo164.neto};
       if (m_poMesecu || z.status > 0) grupe.push_back(z);
     }
-    if (grupe.empty()) return m_izlaz.upisi(k, false);
+    if (grupe.empty()) return m_izlaz.upisi(k, false) && !koraci.kraj();
     izaberiGrupe(grupe);
 
     u.gUkupnoPIO1 = u.gUkupnoZdravstvo1 = u.gUkupnoNezaposleni1 = u.gUkupnoPrirez = u.gUkupnoFondInvalidi =
@@ -140,7 +142,7 @@ class IzObracuna {
     porezIRekap();
     prirez(u);
     sindikat();
-    return m_izlaz.upisi(k);
+    return m_izlaz.upisi(k) && !koraci.kraj();
   }
 
  private:
@@ -360,10 +362,11 @@ class IzObracuna {
 
 RezultatRekapitulacije RekapitulacijaIzObracuna(const KontekstRekapitulacije& kontekst, const QString& godina,
                                                 const QString& mesec) {
-  return IzvrsiRekapitulaciju(kontekst.konekcija, IzvorRekapitulacije::Obracun, [&](UkupnoRekapitulacije& u) {
-    IzObracuna rekapitulacija(kontekst, godina, mesec);
-    return rekapitulacija.izvrsi(u);
-  });
+  return IzvrsiRekapitulaciju(kontekst.konekcija, IzvorRekapitulacije::Obracun, kontekst.napredak,
+                              [&](UkupnoRekapitulacije& u, PrekidRada& prekid) {
+                                IzObracuna rekapitulacija(kontekst, godina, mesec);
+                                return rekapitulacija.izvrsi(u, prekid);
+                              });
 }
 
 }  // namespace orsek

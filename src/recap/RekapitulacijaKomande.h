@@ -27,6 +27,16 @@ class RekapitulacijaKomande {
   /// run paid out in a month.
   virtual RezultatRekapitulacije rekapituliraj(Connection& konekcija, const TekuciObracun& obracun,
                                                const QString& godina = {}, const QString& mesec = {}) = 0;
+  /// The same, its steps (the refill's among them) told to `napredak` and its
+  /// Stop read there: stopped, it changes nothing and says so
+  /// (RezultatRekapitulacije::prekinuta). A recapitulation that cannot be
+  /// stopped runs to its end.
+  virtual RezultatRekapitulacije rekapitulirajUzPrekid(Connection& konekcija, const TekuciObracun& obracun,
+                                                       Napredak* napredak, const QString& godina = {},
+                                                       const QString& mesec = {}) {
+    (void)napredak;
+    return rekapituliraj(konekcija, obracun, godina, mesec);
+  }
 };
 
 }  // namespace orsek
