@@ -100,14 +100,14 @@ bool ZaboraviIzvode(Connection& konekcija, int broj) {
          konekcija.execute(QStringLiteral("DELETE FROM IzvodiObracuna WHERE Broj = ?"), {broj});
 }
 
-std::optional<ZastareliIzvodi> ZastareliIzvodiObracuna(Connection& konekcija, int broj) {
+std::optional<ZastareliIzvodi> ZastareliIzvodiObracuna(Connection& konekcija, int broj, PrekidRada* prekid) {
   ZastareliIzvodi z;
   if (!imaTabelu(konekcija)) return z;
   Recordset rs;
   if (!rs.open(konekcija, QStringLiteral("SELECT Izvod, Otisak, Nacin FROM IzvodiObracuna WHERE Broj = ?"), {broj}))
     return std::nullopt;
   if (rs.eof()) return z;
-  const std::optional<QString> sada = OtisakLinija(konekcija, broj);
+  const std::optional<QString> sada = OtisakLinija(konekcija, broj, prekid);
   if (!sada) return std::nullopt;
   for (; !rs.eof(); rs.moveNext()) {
     if (rs.text(u"Otisak") == *sada) continue;

@@ -57,7 +57,8 @@ struct ZastareliIzvodi {
 /// still what its lines say: each that exists, was made from the run and
 /// recorded, and whose lines have changed since, is named. What was never
 /// made from the run (or made before the program kept the record) is not.
-/// Nullopt on a database failure (the connection says why).
-std::optional<ZastareliIzvodi> ZastareliIzvodiObracuna(Connection& konekcija, int broj);
+/// Nullopt on a database failure (the connection says why), and once the
+/// Stop of `prekid` (when given) was read.
+std::optional<ZastareliIzvodi> ZastareliIzvodiObracuna(Connection& konekcija, int broj, PrekidRada* prekid = nullptr);
 
 }  // namespace orsek
