@@ -190,7 +190,9 @@ std::optional<QString> OtisakLinija(Connection& konekcija, int broj, PrekidRada*
     if (prekid->korak(0, ukupno, kOpis)) return std::nullopt;
   }
   if (sqlite3* baza = sqliteHandle(konekcija.database())) return otisakSqlite(konekcija, baza, broj, prekid, ukupno);
-  return otisakServera(konekcija, broj);
+  if (konekcija.kind() == DbKind::Server) return otisakServera(konekcija, broj);
+  // Another source of data has no way of its own: the earlier one serves.
+  return raniji(konekcija, broj);
 }
 
 bool ZapamtiIzvod(Connection& konekcija, int broj, Izvod izvod, const QString& nacin, PrekidRada* prekid) {
