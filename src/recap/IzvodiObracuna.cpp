@@ -111,7 +111,7 @@ class OtisakSqlite {
     m_otisak.addData(QByteArrayView(tekst, kraj - tekst));
   }
 
-  QCryptographicHash m_otisak{QCryptographicHash::Sha256};
+  QCryptographicHash m_otisak{QCryptographicHash::Blake2b_256};
 };
 
 std::optional<QString> otisakSqlite(Connection& konekcija, sqlite3* baza, int broj, PrekidRada* prekid, int ukupno) {
@@ -141,13 +141,17 @@ std::optional<QString> otisakSqlite(Connection& konekcija, sqlite3* baza, int br
 
 /// A column of the server's lines as the digest takes its text: amounts by
 /// their four decimals and times in one form whatever the session's
-/// settings, so that one value always gives one text.
-QString izrazServera(const QString& kolona, const QString& kategorija, const QString& tip) {
+/// settings, so that one value always gives one text. A column of four
+/// decimals (the server's `typmod` of numeric(p,4)) and a whole number have
+/// one text for each value already.
+QString izrazServera(const QString& kolona, const QString& kategorija, const QString& tip, int typmod) {
   const QString k = u'"' + QString(kolona).replace(u'"', QStringLiteral("\"\"")) + u'"';
-  if (kategorija == u"N") return QStringLiteral("round(%1::numeric, 4)").arg(k);
+  const bool cetiriDecimale = tip == u"numeric" && typmod >= 4 && ((typmod - 4) & 0xffff) == 4;
+  const bool ceo = tip == u"int2" || tip == u"int4" || tip == u"int8";
+  if (kategorija == u"N" && !cetiriDecimale && !ceo) return QStringLiteral("round(%1::numeric, 4)").arg(k);
   if (tip == u"timestamp" || tip == u"date") return QStringLiteral("to_char(%1, 'YYYY-MM-DD HH24:MI:SS.US')").arg(k);
   if (tip == u"timestamptz") return QStringLiteral("to_char(%1 AT TIME ZONE 'UTC', 'YYYY-MM-DD HH24:MI:SS.US')").arg(k);
-  return k + QStringLiteral("::text");
+  return k;
 }
 
 /// The digest of the server's lines, made by the server in one statement:
@@ -155,14 +159,16 @@ QString izrazServera(const QString& kolona, const QString& kategorija, const QSt
 /// their employees.
 std::optional<QString> otisakServera(Connection& konekcija, int broj) {
   Recordset kolone;
-  if (!kolone.open(konekcija, QStringLiteral("SELECT a.attname, t.typcategory, t.typname FROM pg_attribute a "
-                                             "JOIN pg_type t ON t.oid = a.atttypid "
-                                             "WHERE a.attrelid = to_regclass('obracun') AND a.attnum > 0 "
-                                             "AND NOT a.attisdropped ORDER BY a.attnum")))
+  if (!kolone.open(konekcija,
+                   QStringLiteral("SELECT a.attname, t.typcategory, t.typname, a.atttypmod FROM pg_attribute a "
+                                  "JOIN pg_type t ON t.oid = a.atttypid "
+                                  "WHERE a.attrelid = to_regclass('obracun') AND a.attnum > 0 "
+                                  "AND NOT a.attisdropped ORDER BY a.attnum")))
     return std::nullopt;
   QStringList izrazi;
   for (; !kolone.eof(); kolone.moveNext())
-    izrazi << izrazServera(kolone.value(0).toString(), kolone.value(1).toString(), kolone.value(2).toString());
+    izrazi << izrazServera(kolone.value(0).toString(), kolone.value(1).toString(), kolone.value(2).toString(),
+                           kolone.value(3).toInt());
   const std::optional<QVariant> hex = konekcija.scalar(
       QStringLiteral("SELECT encode(sha256(convert_to(coalesce(string_agg(md5(ROW(%1)::text), '' ORDER BY "
                      "Radnik), ''), 'UTF8')), 'hex') FROM Obracun WHERE Broj = ?")
