@@ -12,6 +12,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <charconv>
 #include <memory>
 
@@ -114,7 +115,8 @@ class OtisakSqlite {
   QCryptographicHash m_otisak{QCryptographicHash::Blake2b_256};
 };
 
-std::optional<QString> otisakSqlite(Connection& konekcija, sqlite3* baza, int broj, PrekidRada* prekid, int ukupno) {
+std::optional<QString> otisakSqlite(Connection& konekcija, sqlite3* baza, int broj, PrekidRada* prekid, int ukupno,
+                                    int uDelu) {
   if (!konekcija.writeKeptRows()) return std::nullopt;
   sqlite3_stmt* s = nullptr;
   const auto neuspeh = [&]() -> std::optional<QString> {
@@ -132,8 +134,7 @@ std::optional<QString> otisakSqlite(Connection& konekcija, sqlite3* baza, int br
   while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
     for (int c = 0; c < kolona; ++c) otisak.vrednost(sqlite3_column_value(s, c));
     otisak.krajLinije();
-    if (++procitano % kRedovaUDeluOtiska == 0 && prekid != nullptr && prekid->korak(procitano, ukupno, kOpis))
-      return std::nullopt;
+    if (++procitano % uDelu == 0 && prekid != nullptr && prekid->korak(procitano, ukupno, kOpis)) return std::nullopt;
   }
   if (rc != SQLITE_DONE) return neuspeh();
   return oznacen(otisak.hex());
@@ -154,10 +155,11 @@ QString izrazServera(const QString& kolona, const QString& kategorija, const QSt
   return k;
 }
 
-/// The digest of the server's lines, made by the server in one statement:
-/// each line's text digested, and the digests of the lines in the order of
-/// their employees.
-std::optional<QString> otisakServera(Connection& konekcija, int broj) {
+/// The digest of the server's lines: the server digests the text of each
+/// line, and the digests of the lines, in the order of their employees, are
+/// digested here as they come, `uDelu` lines a statement, each part after
+/// the last employee of the one before. Any size of part gives one digest.
+std::optional<QString> otisakServera(Connection& konekcija, int broj, PrekidRada* prekid, int ukupno, int uDelu) {
   Recordset kolone;
   if (!kolone.open(konekcija,
                    QStringLiteral("SELECT a.attname, t.typcategory, t.typname, a.atttypmod FROM pg_attribute a "
@@ -169,13 +171,28 @@ std::optional<QString> otisakServera(Connection& konekcija, int broj) {
   for (; !kolone.eof(); kolone.moveNext())
     izrazi << izrazServera(kolone.value(0).toString(), kolone.value(1).toString(), kolone.value(2).toString(),
                            kolone.value(3).toInt());
-  const std::optional<QVariant> hex = konekcija.scalar(
-      QStringLiteral("SELECT encode(sha256(convert_to(coalesce(string_agg(md5(ROW(%1)::text), '' ORDER BY "
-                     "Radnik), ''), 'UTF8')), 'hex') FROM Obracun WHERE Broj = ?")
-          .arg(izrazi.join(QStringLiteral(", "))),
-      {broj});
-  if (!hex) return std::nullopt;
-  return oznacen(hex->toString().toLatin1());
+  const QString upit = QStringLiteral(
+                           "SELECT coalesce(string_agg(h, '' ORDER BY r), ''), max(r), count(*) FROM "
+                           "(SELECT Radnik AS r, md5(ROW(%1)::text) AS h FROM Obracun WHERE Broj = ?%2 "
+                           "ORDER BY Radnik LIMIT %3) d")
+                           .arg(izrazi.join(QStringLiteral(", ")));
+  QCryptographicHash otisak(QCryptographicHash::Sha256);
+  QVariant poslednji;
+  for (int procitano = 0;;) {
+    Recordset rs;
+    QVariantList parametri{broj};
+    if (poslednji.isValid()) parametri << poslednji;
+    if (!rs.open(konekcija, upit.arg(poslednji.isValid() ? QStringLiteral(" AND Radnik > ?") : QString()).arg(uDelu),
+                 parametri))
+      return std::nullopt;
+    otisak.addData(rs.value(0).toString().toLatin1());
+    poslednji = rs.value(1);
+    const int redova = rs.value(2).toInt();
+    procitano += redova;
+    if (redova < uDelu) break;
+    if (prekid != nullptr && prekid->korak(procitano, ukupno, kOpis)) return std::nullopt;
+  }
+  return oznacen(otisak.result().toHex());
 }
 
 /// Whether the table of what was made can be read: a database the program
@@ -186,7 +203,8 @@ bool imaTabelu(Connection& k) {
 
 }  // namespace
 
-std::optional<QString> OtisakLinija(Connection& konekcija, int broj, PrekidRada* prekid) {
+std::optional<QString> OtisakLinija(Connection& konekcija, int broj, PrekidRada* prekid, int redovaUDelu) {
+  const int uDelu = std::max(1, redovaUDelu);
   int ukupno = 0;
   if (prekid != nullptr) {
     const std::optional<QVariant> n =
@@ -195,8 +213,9 @@ std::optional<QString> OtisakLinija(Connection& konekcija, int broj, PrekidRada*
     ukupno = n->toInt();
     if (prekid->korak(0, ukupno, kOpis)) return std::nullopt;
   }
-  if (sqlite3* baza = sqliteHandle(konekcija.database())) return otisakSqlite(konekcija, baza, broj, prekid, ukupno);
-  if (konekcija.kind() == DbKind::Server) return otisakServera(konekcija, broj);
+  if (sqlite3* baza = sqliteHandle(konekcija.database()))
+    return otisakSqlite(konekcija, baza, broj, prekid, ukupno, uDelu);
+  if (konekcija.kind() == DbKind::Server) return otisakServera(konekcija, broj, prekid, ukupno, uDelu);
   // Another source of data has no way of its own: the earlier one serves.
   return raniji(konekcija, broj);
 }

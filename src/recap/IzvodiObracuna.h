@@ -16,8 +16,7 @@ namespace orsek {
 class Connection;
 class PrekidRada;
 
-/// How many lines the digest of a run's lines reads between two reads of
-/// the Stop.
+/// How many lines the digest of a run's lines reads at once.
 inline constexpr int kRedovaUDeluOtiska = 5000;
 
 /// What a run's lines are made into.
@@ -28,10 +27,11 @@ enum class Izvod {
 
 /// A digest of every column of every line of run `broj`: equal for two
 /// reads exactly when the lines hold the same amounts, whichever path wrote
-/// them. Nullopt on a database failure (the connection says why). `prekid`,
-/// when given, is told the lines read and its Stop ends the reading
-/// (nullopt, the Stop read).
-std::optional<QString> OtisakLinija(Connection& konekcija, int broj, PrekidRada* prekid = nullptr);
+/// them. Nullopt on a database failure (the connection says why). The
+/// lines are read `redovaUDelu` at a time; `prekid`, when given, is told
+/// each part and its Stop ends the reading (nullopt, the Stop read).
+std::optional<QString> OtisakLinija(Connection& konekcija, int broj, PrekidRada* prekid = nullptr,
+                                    int redovaUDelu = kRedovaUDeluOtiska);
 
 /// Records, in the caller's transaction, that `izvod` of run `broj` has just
 /// been made from its lines as they stand; `nacin` says how (the orders'

@@ -35,6 +35,17 @@ class IzvodiObracunaTest : public test::RekapitulacijaTest {
   }
 };
 
+// The lines of a large run are read a part at a time, each after the last
+// employee of the one before: any size of part gives the digest of all the
+// lines read at once, and another run's lines another digest.
+TEST_P(IzvodiObracunaTest, TheDigestReadPartByPartIsTheDigestOfAllTheLinesAtOnce) {
+  linije(1, {{"0003", 1, "700", "560", "70", "70"}});
+  const std::optional<QString> odjednom = OtisakLinija(db(), 1);
+  ASSERT_TRUE(odjednom.has_value()) << db().lastErrorText().toStdString();
+  for (int redova : {1, 2, 3, 4}) EXPECT_EQ(OtisakLinija(db(), 1, nullptr, redova), odjednom) << redova;
+  EXPECT_NE(OtisakLinija(db(), 2, nullptr, 1), odjednom);
+}
+
 // Any stored value of any line of the run, a line added or removed, gives
 // another digest; an amount written in another form gives the same one.
 TEST_P(IzvodiObracunaTest, EveryChangeOfTheLinesChangesTheDigestAndAnAmountInAnotherFormDoesNot) {
