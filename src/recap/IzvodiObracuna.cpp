@@ -77,7 +77,7 @@ class OtisakSqlite {
   void vrednost(sqlite3_value* v) {
     switch (sqlite3_value_type(v)) {
       case SQLITE_NULL:
-        m_otisak.addData(QByteArrayView("\x01", 1));
+        dodaj("\x01", 1);
         return;
       case SQLITE_INTEGER: {
         std::int64_t raw = 0;
@@ -98,10 +98,13 @@ class OtisakSqlite {
     const auto* podaci = static_cast<const char*>(sqlite3_value_blob(v));
     const int duzina = sqlite3_value_bytes(v);
     broj(duzina, 't');
-    m_otisak.addData(QByteArrayView(podaci, duzina));
+    dodaj(podaci, duzina);
   }
-  void krajLinije() { m_otisak.addData(QByteArrayView("\x1e", 1)); }
-  QByteArray hex() const { return m_otisak.result().toHex(); }
+  void krajLinije() { dodaj("\x1e", 1); }
+  QByteArray hex() {
+    isprazni();
+    return m_otisak.result().toHex();
+  }
 
  private:
   void broj(std::int64_t n, char vrsta) {
@@ -109,10 +112,26 @@ class OtisakSqlite {
     tekst[0] = vrsta;
     char* kraj = std::to_chars(tekst + 1, tekst + sizeof tekst - 1, n).ptr;
     *kraj++ = '\x1f';
-    m_otisak.addData(QByteArrayView(tekst, kraj - tekst));
+    dodaj(tekst, kraj - tekst);
+  }
+  // The values are gathered and digested a block at a time: the digest's
+  // own call for each of millions of values would cost more than the values.
+  void dodaj(const char* podaci, qsizetype duzina) {
+    m_blok.append(podaci, duzina);
+    if (m_blok.size() >= kBlok) isprazni();
+  }
+  void isprazni() {
+    m_otisak.addData(m_blok);
+    m_blok.clear();
   }
 
+  static constexpr qsizetype kBlok = 1 << 16;
   QCryptographicHash m_otisak{QCryptographicHash::Blake2b_256};
+  QByteArray m_blok = [] {
+    QByteArray b;
+    b.reserve(kBlok + 64);
+    return b;
+  }();
 };
 
 std::optional<QString> otisakSqlite(Connection& konekcija, sqlite3* baza, int broj, PrekidRada* prekid, int ukupno,
