@@ -190,10 +190,11 @@ std::optional<QString> otisakServera(Connection& konekcija, int broj, PrekidRada
   for (; !kolone.eof(); kolone.moveNext())
     izrazi << izrazServera(kolone.value(0).toString(), kolone.value(1).toString(), kolone.value(2).toString(),
                            kolone.value(3).toInt());
+  // The part is taken first and only its lines are digested: a plan that
+  // sorts the run's later lines to find the part does not digest them all.
   const QString upit = QStringLiteral(
-                           "SELECT coalesce(string_agg(h, '' ORDER BY r), ''), max(r), count(*) FROM "
-                           "(SELECT Radnik AS r, md5(ROW(%1)::text) AS h FROM Obracun WHERE Broj = ?%2 "
-                           "ORDER BY Radnik LIMIT %3) d")
+                           "SELECT coalesce(string_agg(md5(ROW(%1)::text), '' ORDER BY Radnik), ''), max(Radnik), "
+                           "count(*) FROM (SELECT * FROM Obracun WHERE Broj = ?%2 ORDER BY Radnik LIMIT %3) d")
                            .arg(izrazi.join(QStringLiteral(", ")));
   QCryptographicHash otisak(QCryptographicHash::Sha256);
   QVariant poslednji;
