@@ -1,7 +1,7 @@
 // The payment orders of a small company made on the blank company database,
 // made from the main window's menu and stopped from their bar at each of
 // their steps in turn: from the first, told before anything is read, to the
-// orders of the employees' own accounts. Each Stop leaves every table as it
+// digest of the lines the orders were made from. Each Stop leaves every table as it
 // was and is told in one sentence, without an error box; made to their end
 // afterwards, the orders are those made before.
 #include "DugmePrekida.h"
@@ -79,7 +79,8 @@ TEST_P(PrekidVirmana, AStopAtEachStepOfTheOrdersLeavesEveryTableAsItWas) {
                             u"Brisanje ranijih virmana"_s,
                             u"Virmani doprinosa i poreza"_s,
                             u"Virmani neto zarada"_s,
-                            u"Virmani za tekuće račune radnika"_s};
+                            u"Virmani za tekuće račune radnika"_s,
+                            u"Otisak linija obračuna"_s};
   for (const QString& korak : koraci) {
     SCOPED_TRACE(korak.toStdString());
     clearRecordedMessages();

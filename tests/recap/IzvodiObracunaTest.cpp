@@ -46,6 +46,78 @@ TEST_P(IzvodiObracunaTest, TheDigestReadPartByPartIsTheDigestOfAllTheLinesAtOnce
   EXPECT_NE(OtisakLinija(db(), 2, nullptr, 1), odjednom);
 }
 
+// Any stored value of any line of the run, a line added or removed, gives
+// another digest; an amount written in another form gives the same one.
+TEST_P(IzvodiObracunaTest, EveryChangeOfTheLinesChangesTheDigestAndAnAmountInAnotherFormDoesNot) {
+  const QString linija = QStringLiteral(" WHERE Broj = 1 AND Radnik = '0001'");
+  const auto postavi = [&](const char* dodela) {
+    return [=, this] { izvrsi(QStringLiteral("UPDATE Obracun SET ") + QLatin1String(dodela) + linija); };
+  };
+  struct Izmena {
+    const char* sta;
+    std::function<void()> uradi;
+  };
+  const std::vector<Izmena> izmene{
+      {"an amount", postavi("Porez = 100.0001")},
+      {"a whole number", postavi("Status = 2")},
+      {"a text", postavi("Opstina = '004'")},
+      {"a text emptied", postavi("Opstina = ''")},
+      {"a text to NULL", postavi("Opstina = NULL")},
+      {"NULL to a date",
+       [&] { izvrsi(QStringLiteral("UPDATE Obracun SET ZaposlenOd = ?") + linija, {QDate(2025, 11, 3)}); }},
+      {"another date",
+       [&] { izvrsi(QStringLiteral("UPDATE Obracun SET ZaposlenOd = ?") + linija, {QDate(2025, 11, 4)}); }},
+      {"a date to NULL", postavi("ZaposlenOd = NULL")},
+      {"a line added",
+       [&] {
+         linije(1, {{"0003", 1, "700", "560", "70", "70"}});
+       }},
+      {"a line deleted", [&] { izvrsi(QStringLiteral("DELETE FROM Obracun WHERE Broj = 1 AND Radnik = '0003'")); }},
+      {"two lines' amounts swapped",
+       [&] {
+         izvrsi(QStringLiteral("UPDATE Obracun SET Porez = 70") + linija);
+         izvrsi(QStringLiteral("UPDATE Obracun SET Porez = 100.0001 WHERE Broj = 1 AND Radnik = '0002'"));
+       }},
+  };
+  std::optional<QString> pre = OtisakLinija(db(), 1);
+  ASSERT_TRUE(pre.has_value()) << db().lastErrorText().toStdString();
+  for (const Izmena& i : izmene) {
+    SCOPED_TRACE(i.sta);
+    i.uradi();
+    const std::optional<QString> posle = OtisakLinija(db(), 1);
+    ASSERT_TRUE(posle.has_value()) << db().lastErrorText().toStdString();
+    EXPECT_NE(*posle, *pre);
+    pre = posle;
+  }
+  // One amount written as a whole number, a real number and a text, each by
+  // a statement of its own.
+  for (const char* iznos : {"150", "150.0", "'150.0000'", "150"}) {
+    SCOPED_TRACE(iznos);
+    izvrsi(QStringLiteral("UPDATE Obracun SET Porez = %1").arg(QLatin1String(iznos)) + linija);
+    if (iznos == std::string_view("150")) pre = OtisakLinija(db(), 1);
+    EXPECT_EQ(OtisakLinija(db(), 1), pre);
+  }
+}
+
+// What was recorded by the program before it took the digest its present way
+// keeps its meaning: the same lines are not told as changed.
+TEST_P(IzvodiObracunaTest, ADigestRecordedTheEarlierWayIsStillComparedWithTheLines) {
+  ASSERT_TRUE(ZapamtiIzvod(db(), 1, Izvod::IOPPD));
+  EXPECT_TRUE(
+      vrednost(QStringLiteral("SELECT Otisak FROM IzvodiObracuna WHERE Broj = 1")).toString().startsWith(u"2:"));
+  // The digests of the fixture's lines as the earlier version recorded them.
+  const QString raniji = kind() == DbKind::Server
+                             ? QStringLiteral("b3bdbd8abca94f991e6fc5a36c53573dc54cdde462b5287abb881a4aea88822d")
+                             : QStringLiteral("85f7616526ed7914ffc78f783270916194d301932403f84cc1df1485e032467a");
+  izvrsi(QStringLiteral("UPDATE IzvodiObracuna SET Otisak = ? WHERE Broj = 1"), {raniji});
+  EXPECT_EQ(zastareli(), QStringList{});
+  izvrsi(QStringLiteral("UPDATE Obracun SET Porez = 101 WHERE Broj = 1 AND Radnik = '0001'"));
+  EXPECT_EQ(zastareli(), QStringList{QStringLiteral("IOPPD")});
+  // Made again, the record takes the present way.
+  ASSERT_TRUE(ZapamtiIzvod(db(), 1, Izvod::IOPPD));
+  EXPECT_EQ(zastareli(), QStringList{});
+}
+
 TEST_P(IzvodiObracunaTest, WhatWasMadeFromTheLinesIsNamedOnceTheLinesSaySomethingElse) {
   const QString porez = QStringLiteral("UPDATE Obracun SET Porez = ? WHERE Broj = ? AND Radnik = '0001'");
   struct Korak {
