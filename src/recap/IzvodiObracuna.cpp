@@ -5,6 +5,7 @@
 #include "foundation/Money.h"
 #include "foundation/Recordset.h"
 #include "foundation/SqlDialect.h"
+#include "recap/CitanjePoIndeksu.h"
 
 #include <QCryptographicHash>
 
@@ -33,11 +34,27 @@ bool imaTabelu(Connection& k) {
   return PostojiTabela(kTabela, &k);
 }
 
+/// 1 when run `broj` has a row of the report, else invalid; nullopt on a
+/// failure. The row is looked for through the run's index: read from the
+/// table's start, the run's rows lie after every month before it.
+std::optional<QVariant> prviRedIzvestaja(Connection& k, int broj) {
+  std::optional<QVariant> ima;
+  if (!CitajPoIndeksu(k, [&] {
+        ima = k.scalar(QStringLiteral("SELECT 1 FROM IOPPD WHERE Broj = ? LIMIT 1"), {broj});
+        return ima.has_value();
+      }))
+    return std::nullopt;
+  return ima;
+}
+
 }  // namespace
 
 std::optional<QString> OtisakLinija(Connection& konekcija, int broj) {
   Recordset rs;
-  if (!rs.open(konekcija, QStringLiteral("SELECT * FROM Obracun WHERE Broj = ? ORDER BY Radnik"), {broj}))
+  // The run's lines in their key's order, through the key.
+  if (!CitajPoIndeksu(konekcija, [&] {
+        return rs.open(konekcija, QStringLiteral("SELECT * FROM Obracun WHERE Broj = ? ORDER BY Radnik"), {broj});
+      }))
     return std::nullopt;
   QCryptographicHash otisak(QCryptographicHash::Sha256);
   for (; !rs.eof(); rs.moveNext()) {
@@ -85,8 +102,7 @@ std::optional<ZastareliIzvodi> ZastareliIzvodiObracuna(Connection& konekcija, in
     // A record counts only while what it records is there: the month's
     // report may have been deleted since, or the orders emptied.
     const std::optional<QVariant> ima =
-        ioppd ? konekcija.scalar(QStringLiteral("SELECT 1 FROM IOPPD WHERE Broj = ? LIMIT 1"), {broj})
-              : konekcija.scalar(QStringLiteral("SELECT 1 FROM Virman LIMIT 1"));
+        ioppd ? prviRedIzvestaja(konekcija, broj) : konekcija.scalar(QStringLiteral("SELECT 1 FROM Virman LIMIT 1"));
     if (!ima) return std::nullopt;
     if (!ima->isValid()) continue;
     if (ioppd) {

@@ -9,6 +9,7 @@
 #include "calculation/Stope.h"
 #include "foundation/Connection.h"
 #include "foundation/Recordset.h"
+#include "recap/CitanjePoIndeksu.h"
 #include "recap/DoprinosZaInvalide.h"
 #include "recap/DoprinosiZaOsnovIsplate.h"
 #include "recap/DovrsenjeIOPPD.h"
@@ -55,18 +56,21 @@ const QString kLinijeObracuna =
 
 std::optional<StanjeIzvestaja> stanjeIzvestaja(Connection& k, int broj) {
   Recordset rs;
-  // The run's lines are read once for their count, headcount and gross.
-  if (!rs.open(
-          k,
-          QStringLiteral(
-              "SELECT o.Linija, o.Zaposleni, o.BrutoObr, "
-              "(SELECT Zakljucen FROM Obracun0 WHERE Broj = ?) AS Zakljucen, "
-              "(SELECT SUM(Bruto) FROM IOPPD WHERE OsnovID <> 82 AND OsnovID <> 97 AND Broj = ?) AS BrutoIoppd, "
-              "CASE WHEN EXISTS (SELECT 1 FROM IOPPD INNER JOIN IOPDobr ON IOPDobr.ZaglavljeID = IOPPD.ZaglavljeID "
-              "WHERE IOPDobr.Broj = ?) THEN 1 ELSE 0 END AS ImaRedova "
-              "FROM (") +
-              kLinijeObracuna + QStringLiteral(") o"),
-          {broj, broj, broj, broj}))
+  // The run's lines are read once for their count, headcount and gross; its
+  // report by its headers' key and its run's.
+  if (!CitajPoIndeksu(k, [&] {
+        return rs.open(
+            k,
+            QStringLiteral(
+                "SELECT o.Linija, o.Zaposleni, o.BrutoObr, "
+                "(SELECT Zakljucen FROM Obracun0 WHERE Broj = ?) AS Zakljucen, "
+                "(SELECT SUM(Bruto) FROM IOPPD WHERE OsnovID <> 82 AND OsnovID <> 97 AND Broj = ?) AS BrutoIoppd, "
+                "CASE WHEN EXISTS (SELECT 1 FROM IOPPD INNER JOIN IOPDobr ON IOPDobr.ZaglavljeID = IOPPD.ZaglavljeID "
+                "WHERE IOPDobr.Broj = ?) THEN 1 ELSE 0 END AS ImaRedova "
+                "FROM (") +
+                kLinijeObracuna + QStringLiteral(") o"),
+            {broj, broj, broj, broj});
+      }))
     return std::nullopt;
   StanjeIzvestaja s;
   s.linija = rs.integer(u"Linija");
@@ -88,7 +92,10 @@ std::optional<std::pair<int, int>> linijeIZaposleni(Connection& k, int broj) {
   // shared among workers, and on a busy server the workers took three
   // times as long to start as the count alone takes.
   Recordset rs;
-  if (!rs.open(k, QStringLiteral("SELECT ") + kBrojLinija + QStringLiteral(" FROM Obracun WHERE Broj = ?"), {broj}))
+  if (!CitajPoIndeksu(k, [&] {
+        return rs.open(k, QStringLiteral("SELECT ") + kBrojLinija + QStringLiteral(" FROM Obracun WHERE Broj = ?"),
+                       {broj});
+      }))
     return std::nullopt;
   return std::pair(rs.integer(u"Linija"), rs.integer(u"Zaposleni"));
 }
@@ -222,7 +229,8 @@ class IzIOPPD {
     std::vector<RedPogleda> redovi;
     for (const ObracunIzvestaja& o : *obracuni) {
       DovrsenjeIOPPD dovrsenje;
-      if (!dovrsenje.pripremi(k, o.broj, o.godina, o.mesec) || !citajDovrseno(k, m_pogled, dovrsenje, o.broj, redovi))
+      if (!dovrsenje.pripremi(k, o.broj, o.godina, o.mesec) ||
+          !CitajPoIndeksu(k, [&] { return citajDovrseno(k, m_pogled, dovrsenje, o.broj, redovi); }))
         return false;
     }
     // A payment basis met for the first time gets its contribution group,
