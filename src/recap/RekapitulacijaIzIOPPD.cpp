@@ -209,6 +209,17 @@ std::optional<std::vector<ObracunIzvestaja>> obracuniIzvestaja(Connection& k, co
   return obracuni;
 }
 
+/// Whether the report holds a header of another run than `broj`; nullopt on
+/// a failure. Where it holds none, every row of the table is the run's, and
+/// the server's own plan (the whole table read, shared among its workers)
+/// reads them quickest.
+std::optional<bool> imaDrugihObracuna(Connection& k, int broj) {
+  const std::optional<QVariant> drugi =
+      k.scalar(QStringLiteral("SELECT 1 FROM IOPDobr WHERE Broj IS NULL OR Broj <> ? LIMIT 1"), {broj});
+  if (!drugi) return std::nullopt;
+  return drugi->isValid();
+}
+
 class IzIOPPD {
  public:
   IzIOPPD(const KontekstRekapitulacije& k, const QString& pogled, int zaposleni, const QString& uGodini,
@@ -229,8 +240,10 @@ class IzIOPPD {
     std::vector<RedPogleda> redovi;
     for (const ObracunIzvestaja& o : *obracuni) {
       DovrsenjeIOPPD dovrsenje;
-      if (!dovrsenje.pripremi(k, o.broj, o.godina, o.mesec) ||
-          !CitajPoIndeksu(k, [&] { return citajDovrseno(k, m_pogled, dovrsenje, o.broj, redovi); }))
+      const auto citaj = [&] { return citajDovrseno(k, m_pogled, dovrsenje, o.broj, redovi); };
+      const std::optional<bool> drugih = imaDrugihObracuna(k, o.broj);
+      if (!drugih || !dovrsenje.pripremi(k, o.broj, o.godina, o.mesec) ||
+          !(*drugih ? CitajPoIndeksu(k, citaj) : citaj()))
         return false;
     }
     // A payment basis met for the first time gets its contribution group,
