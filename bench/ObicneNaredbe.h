@@ -172,17 +172,18 @@ class ObicnaRekapitulacija {
             "SELECT KontirId, SUM(Bruto) - COALESCE(SUM(BrutoKrizni), 0), SUM(Porez), SUM(PIO), SUM(Zdravstvo), "
             "SUM(Nezaposleni), SUM(PPIO), SUM(PZdravstvo), SUM(PNezaposleni), SUM(Neto), SUM(BrutoKrizni), "
             "SUM(PorezKrizni), (SELECT Iznos FROM IOPDobr WHERE Broj = ?), "
-            "(SELECT COUNT(*) FROM Obracun WHERE Broj = ? AND Bruto <> 0), SUM(PFondRada) "
+            "(SELECT COUNT(*) FROM Obracun WHERE Broj = ? AND Bruto <> 0), SUM(PFondRada), SUM(Prirez) "
             "FROM IOPPD WHERE Broj = ? GROUP BY KontirId ORDER BY KontirId",
             {broj, broj, broj}) <= 0)
       return false;
     const auto grupe = m_naredbe.redovi();
+    const auto nule = m_naredbe.nule();
     if (m_naredbe.izvrsi("SELECT Opstina, Doprinos, Stopa FROM Doprinosi ORDER BY Opstina, Doprinos") <= 0)
       return false;
     m_doprinosi.clear();
     for (const auto& r : m_naredbe.redovi()) m_doprinosi.push_back({r[0], r[1], iznos(r[2])});
     m_rekap.clear();
-    for (const auto& g : grupe) grupa(g);
+    for (size_t i = 0; i < grupe.size(); ++i) grupa(grupe[i], nule[i][15]);
     return zapisi();
   }
 
@@ -203,15 +204,15 @@ class ObicnaRekapitulacija {
     return proizvodKolicnik(stopa, osnovica, Money::fromUnits(100), 2);
   }
 
-  /// One group's sums into its contribution rows and its Rekap row.
-  void grupa(const std::vector<std::string>& g) {
+  /// One group's sums into its contribution rows and its Rekap row;
+  /// `bezPrireza` when none of its rows declares a surtax.
+  void grupa(const std::vector<std::string>& g, bool bezPrireza) {
     const std::string kod = QString::fromStdString(g[0]).trimmed().toStdString();
     const Money bruto = iznos(g[1]), porez = iznos(g[2]), pio = iznos(g[3]), zdravstvo = iznos(g[4]),
                 nezaposleni = iznos(g[5]), pPio = iznos(g[6]), pZdravstvo = iznos(g[7]), pNezaposleni = iznos(g[8]),
                 neto = iznos(g[9]), brutoKrizni = iznos(g[10]), porezKrizni = iznos(g[11]), invalidi = iznos(g[12]);
     const int zaposleni = std::stoi(g[13]);
     const Money pFondRada = iznos(g[14]);
-    const bool opstina = kod < "100";
     Money radnik, poslodavac, prirez, sindikat;
     for (Red& r : m_doprinosi) {
       if (r.opstina != kod) continue;
@@ -225,7 +226,6 @@ class ObicnaRekapitulacija {
         r.osnovica += na2(neto);
       } else if (d == "001") {
         dodaj(bruto, na2(porez) - na2(porezKrizni));
-        if (opstina) m_stopa170 = r.stopa;
       } else if (d == "006") {
         dodaj(brutoKrizni, na2(porezKrizni));
       } else if (d == "101" || d == "102" || d == "103") {
@@ -236,10 +236,11 @@ class ObicnaRekapitulacija {
         // The work fund the report declares, row by row.
         poslodavac += dodaj(bruto, na2(pFondRada));
       } else if (d == "507") {
-        const Money osnovica = kod == "170" ? poStopi(m_stopa170, bruto) : porez;
-        prirez += dodaj(osnovica, poStopi(r.stopa, osnovica));
-      } else if (d == "506" && r.opstina < "100") {
-        if (r.stopa < Money()) continue;
+        // The surtax the group's rows declare; by the rate on their tax where none does.
+        prirez += dodaj(porez, bezPrireza ? poStopi(r.stopa, porez) : na2(iznos(g[15])));
+      } else if (d == "506") {
+        // The levy stands on the municipality's row alone; another group's copy of the code charges nothing.
+        if (r.opstina >= "100" || r.stopa < Money()) continue;
         const bool prvi = !r.stopaPromenjena;
         const DoprinosInvalida l = DoprinosZaInvalide(zaposleni, m_okvir.godina, m_okvir.mesec, m_okvir.prosecanBruto);
         r.iznos = na2(invalidi);
@@ -294,7 +295,6 @@ class ObicnaRekapitulacija {
   OkvirRekapitulacije m_okvir;
   std::vector<Red> m_doprinosi;
   std::vector<Rekap> m_rekap;
-  Money m_stopa170;
 };
 
 /// What a recapitulation leaves, every value as text, for the check that a

@@ -7,6 +7,7 @@
 #include "foundation/Recordset.h"
 #include "foundation/SqlDialect.h"
 #include "foundation/SqliteFunkcije.h"
+#include "recap/CitanjePoIndeksu.h"
 
 #include <QCryptographicHash>
 
@@ -55,7 +56,10 @@ QByteArray vrednost(const QVariant& v) {
 std::optional<QString> raniji(Connection& konekcija, int broj) {
   QCryptographicHash otisak(QCryptographicHash::Sha256);
   Recordset rs;
-  if (!rs.open(konekcija, QStringLiteral("SELECT * FROM Obracun WHERE Broj = ? ORDER BY Radnik"), {broj}))
+  // The run's lines in their key's order, through the key.
+  if (!CitajPoIndeksu(konekcija, [&] {
+        return rs.open(konekcija, QStringLiteral("SELECT * FROM Obracun WHERE Broj = ? ORDER BY Radnik"), {broj});
+      }))
     return std::nullopt;
   for (; !rs.eof(); rs.moveNext()) {
     for (int c = 0; c < rs.fieldCount(); ++c) {
@@ -198,20 +202,29 @@ std::optional<QString> otisakServera(Connection& konekcija, int broj, PrekidRada
                            .arg(izrazi.join(QStringLiteral(", ")));
   QCryptographicHash otisak(QCryptographicHash::Sha256);
   QVariant poslednji;
-  for (int procitano = 0;;) {
-    Recordset rs;
-    QVariantList parametri{broj};
-    if (poslednji.isValid()) parametri << poslednji;
-    if (!rs.open(konekcija, upit.arg(poslednji.isValid() ? QStringLiteral(" AND Radnik > ?") : QString()).arg(uDelu),
-                 parametri))
-      return std::nullopt;
-    otisak.addData(rs.value(0).toString().toLatin1());
-    poslednji = rs.value(1);
-    const int redova = rs.value(2).toInt();
-    procitano += redova;
-    if (redova < uDelu) break;
-    if (prekid != nullptr && prekid->korak(procitano, ukupno, kOpis)) return std::nullopt;
-  }
+  bool prekinut = false;
+  // Every part through the key: a company's closed months would otherwise
+  // make the server read them all to find one run's part.
+  const bool procitano = CitajPoIndeksu(konekcija, [&] {
+    for (int procitanih = 0;;) {
+      Recordset rs;
+      QVariantList parametri{broj};
+      if (poslednji.isValid()) parametri << poslednji;
+      if (!rs.open(konekcija, upit.arg(poslednji.isValid() ? QStringLiteral(" AND Radnik > ?") : QString()).arg(uDelu),
+                   parametri))
+        return false;
+      otisak.addData(rs.value(0).toString().toLatin1());
+      poslednji = rs.value(1);
+      const int redova = rs.value(2).toInt();
+      procitanih += redova;
+      if (redova < uDelu) return true;
+      if (prekid != nullptr && prekid->korak(procitanih, ukupno, kOpis)) {
+        prekinut = true;
+        return true;
+      }
+    }
+  });
+  if (!procitano || prekinut) return std::nullopt;
   return oznacen(otisak.result().toHex());
 }
 
@@ -219,6 +232,19 @@ std::optional<QString> otisakServera(Connection& konekcija, int broj, PrekidRada
 /// has not opened since it came may not have it yet.
 bool imaTabelu(Connection& k) {
   return PostojiTabela(kTabela, &k);
+}
+
+/// 1 when run `broj` has a row of the report, else invalid; nullopt on a
+/// failure. The row is looked for through the run's index: read from the
+/// table's start, the run's rows lie after every month before it.
+std::optional<QVariant> prviRedIzvestaja(Connection& k, int broj) {
+  std::optional<QVariant> ima;
+  if (!CitajPoIndeksu(k, [&] {
+        ima = k.scalar(QStringLiteral("SELECT 1 FROM IOPPD WHERE Broj = ? LIMIT 1"), {broj});
+        return ima.has_value();
+      }))
+    return std::nullopt;
+  return ima;
 }
 
 }  // namespace
@@ -280,8 +306,7 @@ std::optional<ZastareliIzvodi> ZastareliIzvodiObracuna(Connection& konekcija, in
     // A record counts only while what it records is there: the month's
     // report may have been deleted since, or the orders emptied.
     const std::optional<QVariant> ima =
-        ioppd ? konekcija.scalar(QStringLiteral("SELECT 1 FROM IOPPD WHERE Broj = ? LIMIT 1"), {broj})
-              : konekcija.scalar(QStringLiteral("SELECT 1 FROM Virman LIMIT 1"));
+        ioppd ? prviRedIzvestaja(konekcija, broj) : konekcija.scalar(QStringLiteral("SELECT 1 FROM Virman LIMIT 1"));
     if (!ima) return std::nullopt;
     if (!ima->isValid()) continue;
     if (ioppd) {

@@ -10,6 +10,7 @@
 #include "foundation/Connection.h"
 #include "foundation/PrekidRada.h"
 #include "foundation/Recordset.h"
+#include "recap/CitanjePoIndeksu.h"
 #include "recap/DoprinosZaInvalide.h"
 #include "recap/DoprinosiZaOsnovIsplate.h"
 #include "recap/DovrsenjeIOPPD.h"
@@ -56,18 +57,21 @@ const QString kLinijeObracuna =
 
 std::optional<StanjeIzvestaja> stanjeIzvestaja(Connection& k, int broj) {
   Recordset rs;
-  // The run's lines are read once for their count, headcount and gross.
-  if (!rs.open(
-          k,
-          QStringLiteral(
-              "SELECT o.Linija, o.Zaposleni, o.BrutoObr, "
-              "(SELECT Zakljucen FROM Obracun0 WHERE Broj = ?) AS Zakljucen, "
-              "(SELECT SUM(Bruto) FROM IOPPD WHERE OsnovID <> 82 AND OsnovID <> 97 AND Broj = ?) AS BrutoIoppd, "
-              "CASE WHEN EXISTS (SELECT 1 FROM IOPPD INNER JOIN IOPDobr ON IOPDobr.ZaglavljeID = IOPPD.ZaglavljeID "
-              "WHERE IOPDobr.Broj = ?) THEN 1 ELSE 0 END AS ImaRedova "
-              "FROM (") +
-              kLinijeObracuna + QStringLiteral(") o"),
-          {broj, broj, broj, broj}))
+  // The run's lines are read once for their count, headcount and gross; its
+  // report by its headers' key and its run's.
+  if (!CitajPoIndeksu(k, [&] {
+        return rs.open(
+            k,
+            QStringLiteral(
+                "SELECT o.Linija, o.Zaposleni, o.BrutoObr, "
+                "(SELECT Zakljucen FROM Obracun0 WHERE Broj = ?) AS Zakljucen, "
+                "(SELECT SUM(Bruto) FROM IOPPD WHERE OsnovID <> 82 AND OsnovID <> 97 AND Broj = ?) AS BrutoIoppd, "
+                "CASE WHEN EXISTS (SELECT 1 FROM IOPPD INNER JOIN IOPDobr ON IOPDobr.ZaglavljeID = IOPPD.ZaglavljeID "
+                "WHERE IOPDobr.Broj = ?) THEN 1 ELSE 0 END AS ImaRedova "
+                "FROM (") +
+                kLinijeObracuna + QStringLiteral(") o"),
+            {broj, broj, broj, broj});
+      }))
     return std::nullopt;
   StanjeIzvestaja s;
   s.linija = rs.integer(u"Linija");
@@ -89,7 +93,10 @@ std::optional<std::pair<int, int>> linijeIZaposleni(Connection& k, int broj) {
   // shared among workers, and on a busy server the workers took three
   // times as long to start as the count alone takes.
   Recordset rs;
-  if (!rs.open(k, QStringLiteral("SELECT ") + kBrojLinija + QStringLiteral(" FROM Obracun WHERE Broj = ?"), {broj}))
+  if (!CitajPoIndeksu(k, [&] {
+        return rs.open(k, QStringLiteral("SELECT ") + kBrojLinija + QStringLiteral(" FROM Obracun WHERE Broj = ?"),
+                       {broj});
+      }))
     return std::nullopt;
   return std::pair(rs.integer(u"Linija"), rs.integer(u"Zaposleni"));
 }
@@ -203,6 +210,17 @@ std::optional<std::vector<ObracunIzvestaja>> obracuniIzvestaja(Connection& k, co
   return obracuni;
 }
 
+/// Whether the report holds a header of another run than `broj`; nullopt on
+/// a failure. Where it holds none, every row of the table is the run's, and
+/// the server's own plan (the whole table read, shared among its workers)
+/// reads them quickest.
+std::optional<bool> imaDrugihObracuna(Connection& k, int broj) {
+  const std::optional<QVariant> drugi =
+      k.scalar(QStringLiteral("SELECT 1 FROM IOPDobr WHERE Broj IS NULL OR Broj <> ? LIMIT 1"), {broj});
+  if (!drugi) return std::nullopt;
+  return drugi->isValid();
+}
+
 class IzIOPPD {
  public:
   IzIOPPD(const KontekstRekapitulacije& k, const QString& pogled, int zaposleni, const QString& uGodini,
@@ -226,7 +244,10 @@ class IzIOPPD {
     for (const ObracunIzvestaja& o : *obracuni) {
       if (prekid.trazen()) return false;
       DovrsenjeIOPPD dovrsenje;
-      if (!dovrsenje.pripremi(k, o.broj, o.godina, o.mesec) || !citajDovrseno(k, m_pogled, dovrsenje, o.broj, redovi))
+      const auto citaj = [&] { return citajDovrseno(k, m_pogled, dovrsenje, o.broj, redovi); };
+      const std::optional<bool> drugih = imaDrugihObracuna(k, o.broj);
+      if (!drugih || !dovrsenje.pripremi(k, o.broj, o.godina, o.mesec) ||
+          !(*drugih ? CitajPoIndeksu(k, citaj) : citaj()))
         return false;
     }
     // A payment basis met for the first time gets its contribution group,

@@ -2,6 +2,7 @@
 
 #include "foundation/Transaction.h"
 #include "recap/DoprinosiZaOsnovIsplate.h"
+#include "recap/IzvodiObracuna.h"
 #include "recap/PoglediIOPPD.h"
 
 #include <functional>
@@ -719,6 +720,73 @@ TEST_P(RekapitulacijaIzIzvestaja, TheMonthsBeforeAreNotReadToPutTheRunRight) {
             u"202");
 }
 
+/// A company with months of 2025 before the run recapitulated.
+class RekapitulacijaSaIstorijom : public RekapitulacijaTest {
+ protected:
+  /// The run `broj` of month `broj`, with its lines and its report (whose
+  /// grosses agree with the lines'), one row of which (a basis-2 row) still
+  /// lacks its group, as a report filled by hand does; the current run.
+  void mesec(int broj, bool zakljucen) {
+    const QByteArray m = QStringLiteral("%1").arg(broj, 2, 10, QLatin1Char('0')).toLatin1();
+    zaglavlje(broj, "2025", m.constData(), zakljucen);
+    linije(broj, {{"0001", 1, "1200", "1145", "105", "36"}, {"0002", 1, "500", "407.5", "52.5", "40"}});
+    ioppd(broj, broj, "2025", m.constData(), "0",
+          {{"0001", 1, 1, "003", "1000", "0", "100", "5", "5", "805"},
+           {"0002", 1, 1, "003", "500", "40", "50", "2.5", "2.5", "407.5"},
+           {"0003", 2, 1, nullptr, "200", "18", "20", "1", "0", "0"}});
+  }
+};
+
+// A run recapitulated alone, and again once three closed months stand
+// before it, each with a report of the same groups: the contribution rows,
+// Rekap, the totals and the question are the same, and the months before
+// keep their rows as they were (a row lacking its group keeps lacking it).
+TEST_P(RekapitulacijaSaIstorijom, ClosedMonthsBeforeTheRunChangeNothingOfItsRecapitulation) {
+  mesec(4, false);
+  const TekuciObracun tekuci = m_tekuci;
+  const RezultatRekapitulacije sam = RekapitulacijaDoprinosa(kontekst());
+  ASSERT_TRUE(sam.uspeh) << db().lastErrorText().toStdString();
+  ASSERT_EQ(sam.izvor, IzvorRekapitulacije::IOPPD);
+  const auto doprinosiSam = doprinosi();
+  const auto rekapSam = rekap();
+  ASSERT_EQ(rekapSam.count(QStringLiteral("003")), 1u);
+  const std::optional<bool> pitanjeSam = PitanjeRekapitulacije(kontekst());
+
+  for (int broj : {1, 2, 3}) mesec(broj, true);
+  if (kind() == DbKind::Server) izvrsi(QStringLiteral("ANALYZE"));
+  m_tekuci = tekuci;
+  const RezultatRekapitulacije saIstorijom = RekapitulacijaDoprinosa(kontekst());
+  ASSERT_TRUE(saIstorijom.uspeh) << db().lastErrorText().toStdString();
+  EXPECT_EQ(saIstorijom.ukupno, sam.ukupno);
+  EXPECT_EQ(doprinosi(), doprinosiSam);
+  EXPECT_EQ(rekap(), rekapSam);
+  EXPECT_EQ(PitanjeRekapitulacije(kontekst()), pitanjeSam);
+  EXPECT_EQ(vrednost(QStringLiteral("SELECT COUNT(*) FROM IOPPD WHERE KontirId IS NULL")).toInt(), 3)
+      << "the months before keep their rows";
+}
+
+// With the company's months before it analyzed, the server plans the
+// recapitulation and its question as it will: neither scans the whole
+// report or every run's lines to find one run's, and the session plans as
+// before once they are done.
+TEST_P(RekapitulacijaSaIstorijom, TheRunsRowsAreFoundByTheirIndexesWhateverTheServerEstimates) {
+  if (kind() != DbKind::Server) GTEST_SKIP() << "the server counts the tables a transaction scanned";
+  for (int broj : {1, 2, 3}) mesec(broj, true);
+  mesec(4, false);
+  ASSERT_TRUE(ZapamtiIzvod(db(), 4, Izvod::IOPPD)) << db().lastErrorText().toStdString();
+  izvrsi(QStringLiteral("UPDATE Obracun SET Porez = 37 WHERE Broj = 4 AND Radnik = '0001'"));
+  izvrsi(QStringLiteral("ANALYZE"));
+  Transaction t(db());
+  ASSERT_TRUE(t.isActive());
+  const int ioppd = wholeTableScans("ioppd"), obracun = wholeTableScans("obracun");
+  EXPECT_EQ(PitanjeRekapitulacije(kontekst()), std::optional<bool>(true))
+      << "the report no longer says what the lines pay";
+  ASSERT_TRUE(RekapitulacijaDoprinosa(kontekst()).uspeh) << db().lastErrorText().toStdString();
+  EXPECT_EQ(wholeTableScans("ioppd"), ioppd);
+  EXPECT_EQ(wholeTableScans("obracun"), obracun);
+  EXPECT_EQ(vrednost(QStringLiteral("SHOW enable_seqscan")).toString(), u"on");
+}
+
 TEST_P(RekapitulacijaIzIzvestaja, ViewsAreMadeOnceAndKeptWithTheBasisGroupsTheyBring) {
   zaglavlje(1, "2024", "03");
   linije(1, {{"0001", 1, "1000", "805", "105", "90"}});
@@ -790,6 +858,7 @@ TEST_P(RekapitulacijaIzIzvestaja, EachViewsRowsOfARunAreThoseOfTheRunsOwnGrouped
 }
 
 ORSEK_ON_EVERY_DATABASE(RekapitulacijaIzIzvestaja);
+ORSEK_ON_EVERY_DATABASE(RekapitulacijaSaIstorijom);
 
 }  // namespace
 }  // namespace orsek::test
