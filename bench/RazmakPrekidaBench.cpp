@@ -41,6 +41,9 @@ class MeracRazmaka : public Napredak {
     m_tacke.push_back({m_sat.elapsed(), QStringLiteral("(Stop read) ") + m_opis});
     return false;
   }
+  /// Read inside a statement, as the program's bar reads it: no window
+  /// answers there, so it is no point of the stretches measured.
+  bool trazenPrekidTokomNaredbe() override { return false; }
   /// The end of the work: its last stretch.
   void kraj() { m_tacke.push_back({m_sat.elapsed(), QStringLiteral("(end)")}); }
 

@@ -78,6 +78,10 @@ bool RadUToku::trazenPrekid() {
   return m_dijalog->wasCanceled();
 }
 
+bool RadUToku::trazenPrekidTokomNaredbe() {
+  return m_prekid && m_dijalog->wasCanceled();
+}
+
 void RadUToku::prikazi() {
   if (!m_opis.isEmpty() && m_dijalog->labelText() != m_opis) m_dijalog->setLabelText(m_opis);
   if (m_ukupno <= 0) return;

@@ -57,6 +57,13 @@ class RadUToku : public Napredak {
   /// windows are repainted and the Stop button's click let in here too.
   bool trazenPrekid() override;
 
+  /// Whether Stop was pressed, asked from inside a statement: the windows
+  /// are not repainted nor any input let in there, since a window painted
+  /// then could ask the statement's own connection for its rows, which a
+  /// statement under way does not allow. A Stop let in at the last safe
+  /// point ends the statement at once.
+  bool trazenPrekidTokomNaredbe() override;
+
  private:
   /// Puts the last step told on the bar.
   void prikazi();

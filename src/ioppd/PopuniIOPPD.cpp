@@ -176,8 +176,12 @@ std::optional<RezultatPopune> PopuniIOPPD(const KontekstPopune& kt, const QStrin
   const std::optional<QVariant> brojLinija =
       k.scalar(QStringLiteral("SELECT COUNT(*) FROM Obracun WHERE Broj = ?"), {o.Broj});
   const int linija = brojLinija ? std::max(brojLinija->toInt(), 1) : 1;
-  DeoNapretka napredakCitanja(kt.napredak, 0, linija, 2 * linija);
-  DeoNapretka napredakUpisa(kt.napredak, linija, 2 * linija, 2 * linija);
+  // The digest of the lines, which records what the report was made from,
+  // takes the bar's last tenth.
+  const int ukupno = 2 * linija + std::max(linija / 10, 1);
+  DeoNapretka napredakCitanja(kt.napredak, 0, linija, ukupno);
+  DeoNapretka napredakUpisa(kt.napredak, linija, 2 * linija, ukupno);
+  DeoNapretka napredakOtiska(kt.napredak, 2 * linija, ukupno, ukupno);
   PrekidRada prekidCitanja(&napredakCitanja);
   const QString citanje = QStringLiteral("Čitanje linija obračuna");
   int procitano = 0;
@@ -216,15 +220,17 @@ std::optional<RezultatPopune> PopuniIOPPD(const KontekstPopune& kt, const QStrin
   RezultatPopune rez;
   rez.broj = o.Broj;
   PrekidRada prekid(&napredakUpisa);
+  PrekidRada prekidOtiska(&napredakOtiska);
   Transaction t(k, TransactionLock::AtBegin);
   bool upisano = t.isActive();
   if (upisano) {
     // The report now says what the lines say, as the close will check.
     const NadzorNaredbi nadzor(k, prekid);
-    upisano =
-        popuna::upisi(kt, o, redovi, dovrsenje, rez, prekid) && ZapamtiIzvod(k, o.Broj, Izvod::IOPPD, {}, &prekid);
+    upisano = popuna::upisi(kt, o, redovi, dovrsenje, rez, prekid) &&
+              ZapamtiIzvod(k, o.Broj, Izvod::IOPPD, {}, &prekidOtiska);
+    if (upisano) JaviNapredak(&napredakOtiska, 1, 1, QString());
   }
-  switch (prekid.zavrsi(t, k, upisano)) {
+  switch ((prekidOtiska.prekinut() ? prekidOtiska : prekid).zavrsi(t, k, upisano)) {
     case KrajRada::Zavrsen:
       return rez;
     case KrajRada::Prekinut:

@@ -253,9 +253,12 @@ std::optional<QString> OtisakLinija(Connection& konekcija, int broj, PrekidRada*
   const int uDelu = std::max(1, redovaUDelu);
   int ukupno = 0;
   if (prekid != nullptr) {
-    const std::optional<QVariant> n =
-        konekcija.scalar(QStringLiteral("SELECT COUNT(*) FROM Obracun WHERE Broj = ?"), {broj});
-    if (!n) return std::nullopt;
+    std::optional<QVariant> n;
+    if (!CitajPoIndeksu(konekcija, [&] {
+          n = konekcija.scalar(QStringLiteral("SELECT COUNT(*) FROM Obracun WHERE Broj = ?"), {broj});
+          return n.has_value();
+        }))
+      return std::nullopt;
     ukupno = n->toInt();
     if (prekid->korak(0, ukupno, kOpis)) return std::nullopt;
   }
