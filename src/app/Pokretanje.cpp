@@ -45,15 +45,72 @@
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QThread>
 #include <QVersionNumber>
 
 #include <chrono>
 #include <cstdio>
+#include <thread>
 
 namespace orsek {
 namespace {
 
 const QString kPrijava = QStringLiteral("Prijava");
+
+// The payroll database the workstation's settings name, as they keep it.
+QString sacuvanoImeBaze() {
+  return LokalIni(QStringLiteral("GET"), SekcijaKorisnika() + QStringLiteral("Baza"), QStringLiteral("ImeBazePlata"));
+}
+
+// Whether the database named `ime` is on the server.
+bool jeBazaServera(const QString& ime) {
+  return !ime.isEmpty() && ConnectionString(KonekcijaBazePlata(ime)).kind() == DbKind::Server;
+}
+
+// The session with the stored server database, opened on a thread of its own
+// while start-up builds its windows: opening it is the client's and the
+// server's round trips, which the start would otherwise wait for with
+// nothing else to do. The session is handed over whole, opened or refused
+// with its errors, to the start's thread, which alone uses it from then on
+// and decides what follows as for a session it opened itself.
+class PripremljenaVeza {
+ public:
+  PripremljenaVeza() = default;
+  PripremljenaVeza(const PripremljenaVeza&) = delete;
+  PripremljenaVeza& operator=(const PripremljenaVeza&) = delete;
+  ~PripremljenaVeza() { sacekaj(); }
+
+  void otvori(const QString& konekcija) {
+    m_konekcija = konekcija;
+    m_veza = std::make_unique<Connection>(konekcija);
+    m_nit = std::thread([veza = m_veza.get(), pocetna = QThread::currentThread()] {
+      veza->open();
+      // The driver belongs to the thread that made it; it goes to the start's.
+      QSqlDriver* driver = veza->database().driver();
+      if (driver != nullptr && driver->thread() == QThread::currentThread()) driver->moveToThread(pocetna);
+    });
+  }
+
+  /// The session with `konekcija` once its opening has ended; nullptr when
+  /// none was opened for it.
+  std::unique_ptr<Connection> uzmi(const QString& konekcija) {
+    sacekaj();
+    if (konekcija != m_konekcija) return nullptr;
+    return std::move(m_veza);
+  }
+
+ private:
+  void sacekaj() {
+    if (m_nit.joinable()) m_nit.join();
+  }
+  QString m_konekcija;
+  std::unique_ptr<Connection> m_veza;
+  std::thread m_nit;
+};
+
+// The session being opened for this start, while it lasts.
+PripremljenaVeza* gPripremljenaVeza = nullptr;
 
 // The executable's name, which names the audit log and heads its entries.
 QString imeIzvrsnogFajla() {
@@ -172,11 +229,15 @@ bool otvoriBazuServera(const ProzoriPokretanja& prozori) {
   const QString sacuvana = KonekcijaBazePlata(gImeBaze);
   QString konekcija = sacuvana;
   std::optional<PrijavaNaServer> druga;
+  std::unique_ptr<Connection> pripremljena =
+      gPripremljenaVeza != nullptr ? gPripremljenaVeza->uzmi(konekcija) : nullptr;
   while (true) {
-    auto nova = std::make_unique<Connection>(konekcija);
+    // The first try is the session opened while the windows were built.
+    const bool uzeta = pripremljena != nullptr;
+    std::unique_ptr<Connection> nova = uzeta ? std::move(pripremljena) : std::make_unique<Connection>(konekcija);
     const ConnectionString cs(konekcija);
     QString razlog;
-    if (nova->open()) {
+    if (uzeta ? nova->isOpen() : nova->open()) {
       if (prihvatiBazu(std::move(nova), konekcija, prozori)) {
         if (druga) {
           // Another database, named at the login: the workstation keeps it from now on.
@@ -336,10 +397,10 @@ bool OtvoriBazuPokretanja(const ProzoriPokretanja& prozori) {
   gPutBaze = LokalIni(QStringLiteral("GET"), sekcija, QStringLiteral("PutBazePlata"));
   if (gPutBaze.isEmpty()) gPutBaze = homeFolder();
   gTipKonekcije = 1;
-  gImeBaze = LokalIni(QStringLiteral("GET"), sekcija, QStringLiteral("ImeBazePlata"));
+  gImeBaze = sacuvanoImeBaze();
   if (JeUgradjenaBaza(gImeBaze) && QDir::isRelativePath(gImeBaze)) gImeBaze = joinPath(gPutBaze, gImeBaze);
 
-  if (!gImeBaze.isEmpty() && ConnectionString(KonekcijaBazePlata(gImeBaze)).kind() == DbKind::Server) {
+  if (jeBazaServera(gImeBaze)) {
     if (otvoriBazuServera(prozori)) return true;
     pitanjaPokretanja(prozori).obavesti(MessageIcon::None, programTitle(), kNemaBazeZaPokretanje);
     return false;
@@ -498,6 +559,11 @@ bool Pokreni(const ProzoriPokretanja& prozori) {
   if (!ProveriPodesavanjaRadneStanice(pitanja)) return false;
   PocetneVrednosti();
   PoveziProzore();
+  // A stored server database is being opened while the windows are built.
+  PripremljenaVeza veza;
+  gPripremljenaVeza = &veza;
+  const auto bezVeze = qScopeGuard([] { gPripremljenaVeza = nullptr; });
+  if (const QString ime = sacuvanoImeBaze(); jeBazaServera(ime)) veza.otvori(KonekcijaBazePlata(ime));
   QPointer<frmSplash> splash = prozori.splash ? PrikaziSplash() : nullptr;
   NapraviGlavniProzor();
   if (prozori.pitanja != nullptr) gGlavnaForma->postaviPitanja(prozori.pitanja);

@@ -20,10 +20,8 @@ QString kljuc(const TekuciObracun& obracun) {
 
 // What a set is made from besides its run: the stored rate rows and the one
 // option the factors depend on.
-std::optional<QString> otisak(Connection& konekcija, const Podesavanja& podesavanja) {
-  std::optional<QString> redovi = OtisakStopa(konekcija);
-  if (!redovi) return std::nullopt;
-  return podesavanja.gOsnovicaBrutoKrizni.toPlainText(4) + u'#' + *redovi;
+QString otisak(const RedoviStopa& redovi, const Podesavanja& podesavanja) {
+  return podesavanja.gOsnovicaBrutoKrizni.toPlainText(4) + u'#' + OtisakRedova(redovi);
 }
 
 }  // namespace
@@ -35,9 +33,11 @@ bool StopePoGodinama::vaze(const std::optional<QString>& otisak) const {
 std::shared_ptr<const Stope> StopePoGodinama::zaObracun(Connection& konekcija, const TekuciObracun& obracun,
                                                         const Podesavanja& podesavanja, PitanjaKorisniku& pitanja) {
   const QString godina = kljuc(obracun);
-  // Read before the load: rows changed while it runs give another stamp at
-  // the next ask, never a set kept under the new one.
-  const std::optional<QString> sada = otisak(konekcija, podesavanja);
+  // Read once, before the load, which makes the set from these same rows:
+  // rows changed after them give another stamp at the next ask, never a set
+  // kept under the new one.
+  const std::optional<RedoviStopa> redovi = ProcitajRedoveStopa(konekcija);
+  const std::optional<QString> sada = redovi ? std::optional(otisak(*redovi, podesavanja)) : std::nullopt;
   const auto nadjen = m_godine.find(godina);
   // Rows that cannot be read now (the server gone) can be written by no
   // command either: the kept set stands, and the command's own statement
@@ -49,7 +49,9 @@ std::shared_ptr<const Stope> StopePoGodinama::zaObracun(Connection& konekcija, c
     return nadjen->second;
   }
   bool promenjena = false;
-  auto stope = std::make_shared<const Stope>(UcitajStope(obracun, podesavanja, konekcija, pitanja, &promenjena));
+  // Rows that could not be read are read again by the load, which tells why it failed.
+  auto stope = std::make_shared<const Stope>(
+      UcitajStope(obracun, podesavanja, konekcija, pitanja, &promenjena, redovi ? &*redovi : nullptr));
   // A load that changed the stored rates keeps nothing: the rows it read the
   // stamp of are no longer those stored.
   if (promenjena) {

@@ -49,15 +49,35 @@ struct RedStope {
   std::optional<Money> stopa;
 };
 
-/// The rows of kStopeDoprinosa in the order they come; nullopt on a failure.
-std::optional<std::vector<RedStope>> procitajStope(Connection& konekcija) {
-  Statement s(konekcija, QString::fromLatin1(kStopeDoprinosa));
-  if (!s.execute({})) return std::nullopt;
+/// The rows of kStopeDoprinosa as the load works with them, in the order they come.
+std::vector<RedStope> redoviStopa(const std::vector<QVariantList>& procitani) {
   std::vector<RedStope> redovi;
-  while (s.next())
-    redovi.push_back({s.value(0).toInt(), s.value(1).toString().trimmed(), Money::fromVariant(s.value(2))});
+  redovi.reserve(procitani.size());
+  for (const QVariantList& red : procitani)
+    redovi.push_back({red.value(0).toInt(), red.value(1).toString().trimmed(), Money::fromVariant(red.value(2))});
+  return redovi;
+}
+
+/// Every row of `sql`, `kolona` values each; nullopt on a failure.
+std::optional<std::vector<QVariantList>> procitajRedove(Connection& konekcija, const char* sql, int kolona) {
+  Statement s(konekcija, QString::fromLatin1(sql));
+  if (!s.execute({})) return std::nullopt;
+  std::vector<QVariantList> redovi;
+  while (s.next()) {
+    QVariantList red;
+    red.reserve(kolona);
+    for (int i = 0; i < kolona; ++i) red.push_back(s.value(i));
+    redovi.push_back(std::move(red));
+  }
   if (s.failed()) return std::nullopt;
   return redovi;
+}
+
+/// The rows of kStopeDoprinosa in the order they come; nullopt on a failure.
+std::optional<std::vector<RedStope>> procitajStope(Connection& konekcija) {
+  const std::optional<std::vector<QVariantList>> redovi = procitajRedove(konekcija, kStopeDoprinosa, 3);
+  if (!redovi) return std::nullopt;
+  return redoviStopa(*redovi);
 }
 
 using Dodele = std::initializer_list<std::pair<QStringView, Money*>>;
@@ -113,19 +133,18 @@ constexpr auto kSkala =
 
 // The tax scale of the first row of PorezGodisnji: yearly amounts until 2021,
 // monthly from 2022; the monthly amounts are rounded to cents.
-bool ucitajSkalu(Connection& konekcija, Stope& s, int godina) {
-  Statement skala(konekcija, QString::fromLatin1(kSkala));
-  if (!skala.execute({}) || !skala.next()) return false;
+bool ucitajSkalu(const std::optional<QVariantList>& skala, Stope& s, int godina) {
+  if (!skala) return false;
   Money* const iznosi[] = {&s.gPorezOslobodjen, &s.gPorezDonjaGranica, &s.gPorezGornjaGranica};
   int kolona = 0;
   for (Money* cilj : iznosi) {
-    const auto vrednost = Money::fromVariant(skala.value(kolona++));
+    const auto vrednost = Money::fromVariant(skala->value(kolona++));
     if (!vrednost) return false;
     *cilj = godina < 2022 ? proizvodKolicnik(*vrednost, Money::fromUnits(1), Money::fromUnits(12), 2)
                           : vrednost->rounded(2);
   }
   for (Money* cilj : {&s.gPorezStopa1, &s.gPorezStopa2, &s.gPorezStopa3}) {
-    const auto vrednost = Money::fromVariant(skala.value(kolona++));
+    const auto vrednost = Money::fromVariant(skala->value(kolona++));
     if (!vrednost) return false;
     *cilj = *vrednost;
   }
@@ -134,16 +153,20 @@ bool ucitajSkalu(Connection& konekcija, Stope& s, int godina) {
 
 // The load itself; false on any failure, which the caller reports.
 bool ucitaj(Stope& s, const TekuciObracun& tekuci, const Podesavanja& podesavanja, Connection& konekcija,
-            PitanjaKorisniku& pitanja, bool& promenjena) {
+            PitanjaKorisniku& pitanja, bool& promenjena, const RedoviStopa* procitani) {
   bool preimenovano = false;
   bool ponudjena2022 = false;
   bool ponudjena2024 = false;
   // A database without a run has neither year nor month: it takes today's.
   const bool bezObracuna = tekuci.gTekucaGodina.trimmed().isEmpty();
   for (;;) {
-    std::optional<std::vector<RedStope>> redovi = procitajStope(konekcija);
-    if (!redovi ||
-        !dodeliStope(*redovi, 1,
+    // The rows the caller has just read serve the first pass; after a change
+    // they are read anew.
+    const std::optional<RedoviStopa> sada =
+        procitani != nullptr ? std::optional(*std::exchange(procitani, nullptr)) : ProcitajRedoveStopa(konekcija);
+    if (!sada) return false;
+    std::optional<std::vector<RedStope>> redovi = redoviStopa(sada->doprinosi);
+    if (!dodeliStope(*redovi, 1,
                      {{u"101", &s.gStopaPIO}, {u"102", &s.gStopaZdravstvo}, {u"103", &s.gStopaNezaposleni}})) {
       return false;
     }
@@ -171,7 +194,7 @@ bool ucitaj(Stope& s, const TekuciObracun& tekuci, const Podesavanja& podesavanj
     const auto godina = broj(GodinaStopa(tekuci));
     if (!godina) return false;
 
-    if (!ucitajSkalu(konekcija, s, *godina)) return false;
+    if (!ucitajSkalu(sada->skala, s, *godina)) return false;
 
     // The 2022 change is recognised as made by a tax-free part of 700. It is
     // offered once: declined, or made without reaching 700, the load ends.
@@ -234,12 +257,12 @@ QString GodinaStopa(const TekuciObracun& obracun) {
 }
 
 Stope UcitajStope(const TekuciObracun& obracun, const Podesavanja& podesavanja, Connection& konekcija,
-                  PitanjaKorisniku& pitanja, bool* promenilaBazu) {
+                  PitanjaKorisniku& pitanja, bool* promenilaBazu, const RedoviStopa* procitani) {
   Stope stope;
   bool ucitano = false;
   bool promenjena = false;
   try {
-    ucitano = ucitaj(stope, obracun, podesavanja, konekcija, pitanja, promenjena);
+    ucitano = ucitaj(stope, obracun, podesavanja, konekcija, pitanja, promenjena, procitani);
   } catch (const std::exception&) {
     // Amounts beyond the range of Money: the load did not complete.
     ucitano = false;
@@ -254,25 +277,39 @@ Stope UcitajStope(const TekuciObracun& obracun, const Podesavanja& podesavanja, 
   return stope;
 }
 
-std::optional<QString> OtisakStopa(Connection& konekcija) {
+std::optional<RedoviStopa> ProcitajRedoveStopa(Connection& konekcija) {
+  std::optional<std::vector<QVariantList>> doprinosi = procitajRedove(konekcija, kStopeDoprinosa, 3);
+  if (!doprinosi) return std::nullopt;
+  std::optional<std::vector<QVariantList>> skala = procitajRedove(konekcija, kSkala, 6);
+  if (!skala) return std::nullopt;
+  RedoviStopa redovi{std::move(*doprinosi), std::nullopt};
+  if (!skala->empty()) redovi.skala = std::move(skala->front());
+  return redovi;
+}
+
+QString OtisakRedova(const RedoviStopa& redovi) {
   QString otisak;
   // Each value as the database gives it, an empty one marked apart from any
   // text it could hold.
-  const auto dodaj = [&otisak](const QVariant& v) {
-    otisak += v.isNull() ? QStringLiteral("\u2205") : v.toString();
-    otisak += u'|';
-  };
-  for (const auto& [sql, kolone] : {std::pair{kStopeDoprinosa, 3}, std::pair{kSkala, 6}}) {
-    Statement s(konekcija, QString::fromLatin1(sql));
-    if (!s.execute({})) return std::nullopt;
-    while (s.next()) {
-      for (int i = 0; i < kolone; ++i) dodaj(s.value(i));
+  const auto dodaj = [&otisak](const std::vector<QVariantList>& deo) {
+    for (const QVariantList& red : deo) {
+      for (const QVariant& v : red) {
+        otisak += v.isNull() ? QStringLiteral("\u2205") : v.toString();
+        otisak += u'|';
+      }
       otisak += u'\n';
     }
-    if (s.failed()) return std::nullopt;
     otisak += u'#';
-  }
+  };
+  dodaj(redovi.doprinosi);
+  dodaj(redovi.skala ? std::vector<QVariantList>{*redovi.skala} : std::vector<QVariantList>{});
   return otisak;
+}
+
+std::optional<QString> OtisakStopa(Connection& konekcija) {
+  const std::optional<RedoviStopa> redovi = ProcitajRedoveStopa(konekcija);
+  if (!redovi) return std::nullopt;
+  return OtisakRedova(*redovi);
 }
 
 bool StopePoslodavcaZaOpstinu(Connection& konekcija, const QString& pOpstina, StopePoslodavca& stope) {

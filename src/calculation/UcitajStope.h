@@ -3,8 +3,10 @@
 #include "calculation/Stope.h"
 
 #include <QString>
+#include <QVariantList>
 
 #include <optional>
+#include <vector>
 
 namespace orsek {
 
@@ -42,13 +44,31 @@ QString GodinaStopa(const TekuciObracun& obracun);
 /// user kStopeNisuUcitane through `pitanja` and returns a set whose
 /// `nepotpune` is true and whose rates are all 0: no line is calculated by
 /// it.
+///
+/// `procitani`, when given, are the rows just read (ProcitajRedoveStopa): the
+/// load makes the set from them instead of reading them again, and reads
+/// anew only after a change it made.
+struct RedoviStopa;
 Stope UcitajStope(const TekuciObracun& obracun, const Podesavanja& podesavanja, Connection& konekcija,
-                  PitanjaKorisniku& pitanja, bool* promenilaBazu = nullptr);
+                  PitanjaKorisniku& pitanja, bool* promenilaBazu = nullptr, const RedoviStopa* procitani = nullptr);
 
-/// The stored rows UcitajStope makes a set from, as one text: the rates of
-/// Doprinosi it reads and the first row of PorezGodisnji, as they come. Equal
-/// stamps mean that a load for the same run and options would make the same
-/// set again. nullopt when the rows cannot be read.
+/// The stored rows UcitajStope makes a set from, each value as the database
+/// gives it: the rates of Doprinosi it reads and the first row of
+/// PorezGodisnji (none when the table is empty).
+struct RedoviStopa {
+  std::vector<QVariantList> doprinosi;
+  std::optional<QVariantList> skala;
+};
+
+/// Reads the rows a rate set is made from; nullopt when they cannot be read.
+std::optional<RedoviStopa> ProcitajRedoveStopa(Connection& konekcija);
+
+/// The rows as one text. Equal stamps mean that a load for the same run and
+/// options would make the same set again.
+QString OtisakRedova(const RedoviStopa& redovi);
+
+/// The stamp of the rows stored now (OtisakRedova of ProcitajRedoveStopa);
+/// nullopt when they cannot be read.
 std::optional<QString> OtisakStopa(Connection& konekcija);
 
 /// Reads the employer rates (codes 201, 202 and 203) of one municipality or

@@ -33,8 +33,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSqlDriver>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -289,6 +291,35 @@ TEST_F(KancelarijaSaLozinkom, TheServerLoginIsAskedOfTheAnswersHandedIn) {
   EXPECT_EQ(gImeBaze, m_druga);
   EXPECT_EQ(ConnectionString(gKonekcija->connectionString()).catalog(), m_druga);
   EXPECT_EQ(LokalIni(QStringLiteral("GET"), QStringLiteral("OrsekBaza"), QStringLiteral("ImeBazePlata")), m_druga);
+}
+
+// The stored database is opened while the windows of the start are built,
+// and that session is the program's: the start opens no second one, and the
+// session answers the window's thread, which works on it from then on.
+TEST_F(KancelarijaSaLozinkom, TheSessionOpenedWhileTheWindowsAreBuiltIsTheProgramsOnlyOne) {
+  novaRadnaStanica(m_baza, linijaPgpass(kLozinka));
+  test::SkriptaPokretanja skripta(&m_poruke);
+  skripta.prijava(Credentials{QStringLiteral("Ana"), QStringLiteral("Lozinka1")})
+      .prviAdministrator(Credentials{QStringLiteral("Ana"), QStringLiteral("Lozinka1")});
+  ProzoriPokretanja prozori;
+  prozori.pitanja = &skripta;
+  prozori.podaciOFirmi = [] {};
+  const test::NoModalWindow strazar;
+  ASSERT_TRUE(Pokreni(prozori));
+  ASSERT_TRUE(gKonekcija && gKonekcija->isOpen());
+  EXPECT_EQ(ConnectionString(gKonekcija->connectionString()).catalog(), m_baza);
+  EXPECT_EQ(gKonekcija->database().driver()->thread(), QThread::currentThread());
+  const std::optional<QVariant> sesija = gKonekcija->scalar(QStringLiteral("SELECT pg_backend_pid()"));
+  ASSERT_TRUE(sesija) << gKonekcija->lastErrorText().toStdString();
+  Connection admin(m_klaster->connectionString(QStringLiteral("postgres")));
+  ASSERT_TRUE(admin.open()) << admin.lastErrorText().toStdString();
+  const std::optional<QVariant> sesije = admin.scalar(
+      QStringLiteral("SELECT string_agg(pid::text, ',') FROM pg_stat_activity WHERE datname = ? AND usename = ?"),
+      {m_baza, m_uloga});
+  ASSERT_TRUE(sesije) << admin.lastErrorText().toStdString();
+  EXPECT_EQ(sesije->toString(), sesija->toString()) << "one session of the program on the company's database";
+  ASSERT_NE(gGlavnaForma, nullptr);
+  EXPECT_TRUE(gGlavnaForma->isVisible());
 }
 
 }  // namespace

@@ -6,8 +6,10 @@
 #include "calculation/Stope.h"
 #include "calculation/StopePoGodinama.h"
 #include "calculation/UcitajStope.h"
+#include "support/PovratnaPutovanja.h"
 
 #include <functional>
+#include <tuple>
 
 namespace orsek {
 namespace {
@@ -121,6 +123,44 @@ TEST_P(StopePoGodinamaBaza, ALoadThatChangedTheStoredRatesKeepsNothingOfTheRowsB
   const std::shared_ptr<const Stope> oktobarPosle = stope("2024", "10");
   EXPECT_EQ(oktobarPosle->gStopaPIOPoslodavac, Money());
   EXPECT_EQ(stope("2024", "11"), oktobarPosle) << "kept once made from the rows as they stand";
+}
+
+// The rows a set is made from are read once: the load makes the set from the
+// rows read for the stamp, the same set a load of its own makes, and on the
+// server the first ask costs no more round trips than a later one that only
+// reads the stamp (the contribution rates and the scale, one each).
+TEST_P(StopePoGodinamaBaza, TheRowsAreReadOnceForTheStampAndTheSet) {
+  stope2022();
+  TekuciObracun obracun;
+  obracun.gTekucaGodina = QStringLiteral("2024");
+  obracun.gTekuciMesec = QStringLiteral("05");
+  StrogaSkripta bezPitanja;
+  const Stope sama = UcitajStope(obracun, m_podesavanja, db(), bezPitanja);
+  ASSERT_FALSE(sama.nepotpune);
+  std::shared_ptr<const Stope> prva;
+  std::shared_ptr<const Stope> druga;
+  const auto prvoPitanje = [&] { prva = stope("2024", "05"); };
+  const auto drugoPitanje = [&] { druga = stope("2024", "05"); };
+  if (kind() == DbKind::Server) {
+    EXPECT_EQ(test::PovratnaPutovanja(db(), prvoPitanje), 2);
+    EXPECT_EQ(test::PovratnaPutovanja(db(), drugoPitanje), 2);
+  } else {
+    prvoPitanje();
+    drugoPitanje();
+  }
+  ASSERT_TRUE(prva);
+  EXPECT_EQ(druga, prva) << "kept while the rows stay";
+  for (const auto& [naziv, njena, ucitana] :
+       {std::tuple{"PIO", prva->gStopaPIO, sama.gStopaPIO},
+        {"health", prva->gStopaZdravstvo, sama.gStopaZdravstvo},
+        {"employer PIO", prva->gStopaPIOPoslodavac, sama.gStopaPIOPoslodavac},
+        {"work fund", prva->gStopaFondRada, sama.gStopaFondRada},
+        {"surtax", prva->gStopaPrireza, sama.gStopaPrireza},
+        {"tax-free part", prva->gPorezOslobodjen, sama.gPorezOslobodjen},
+        {"lower limit", prva->gPorezDonjaGranica, sama.gPorezDonjaGranica},
+        {"top bracket", prva->gPorezStopa3, sama.gPorezStopa3},
+        {"gross limit", prva->koeficijenti.gBrutoGranica2, sama.koeficijenti.gBrutoGranica2}})
+    EXPECT_EQ(njena, ucitana) << naziv;
 }
 
 ORSEK_ON_EVERY_DATABASE(StopePoGodinamaBaza);
