@@ -49,13 +49,18 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
+#include <QMenuBar>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QStatusBar>
 #include <QTemporaryDir>
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include <benchmark/benchmark.h>
@@ -139,6 +144,26 @@ struct Ishod {
   int strana = 0;
 };
 
+/// The toolkit as a running program has it when a menu item is chosen: its
+/// fonts found, a window with words and buttons laid out and painted. A
+/// fresh process pays for that (some 50 to 90 ms) with its first window; the
+/// program pays it once, at start-up with its main window, and the floor's
+/// first window would pay it too. Both sides pay it here, off the clock.
+void zagrejProzore() {
+  QWidget prozor;
+  auto* raspored = new QVBoxLayout(&prozor);
+  auto* traka = new QMenuBar(&prozor);
+  traka->addMenu(QStringLiteral("Izvestaji"));
+  raspored->setMenuBar(traka);
+  raspored->addWidget(new QPushButton(QStringLiteral("&Izlaz"), &prozor));
+  auto* status = new QStatusBar(&prozor);
+  status->addWidget(new QLabel(QStringLiteral("Strana"), status));
+  raspored->addWidget(status);
+  prozor.show();
+  prozor.repaint();
+  QApplication::processEvents();
+}
+
 // ---- The program ----------------------------------------------------------
 
 /// Notes the first paint of the preview's page.
@@ -167,6 +192,7 @@ Ishod program(const QString& cs, const QString& folder, Vrsta v) {
   gKonekcijaString = cs;
   gKonekcija = std::make_unique<Connection>(cs);
   gKonekcija->open();
+  zagrejProzore();
   QElapsedTimer sat;
   sat.start();
   // As the menu item does: the report window given the query.
@@ -463,6 +489,12 @@ PoljaSekcija racunataPolja(std::initializer_list<const SekcijaIzvestaja*> sekcij
 
 Ishod pod(const QString& cs, const QString& folder, Vrsta v) {
   PostaviDefinicijeIzvestaja(folder);
+  Connection veza(cs);
+  veza.open();
+  zagrejProzore();
+  // The definition is read on the clock, as the program reads it.
+  QElapsedTimer sat;
+  sat.start();
   CitacDefinicija citac;
   citac.ucitaj(joinPath(folder, QString::fromLatin1(kPlata)));
   const DefinicijaIzvestaja d = *citac.izvestaj(izvestaj(v));
@@ -482,10 +514,6 @@ Ishod pod(const QString& cs, const QString& folder, Vrsta v) {
   };
   const int prvaStrana = redova(prostorPrve);
   const int strana = redova(prostor);
-  Connection veza(cs);
-  veza.open();
-  QElapsedTimer sat;
-  sat.start();
   const NaredbaIzvestaja n = naredba(v);
   CitanjePoda q(veza);
   if (!q.otvori(n.sql, n.vrednosti, polja.izrazi + zbirovi.izrazi, n.delovi->kljuc)) return {};
