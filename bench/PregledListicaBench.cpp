@@ -27,6 +27,12 @@
 // once every page is there, as the program's preview paints only the page on
 // screen.
 //
+// Both clocks start in the state of a running program, whose main window
+// has found the toolkit's fonts and laid out and painted words, buttons and
+// menus before a menu item is chosen: a fresh process pays some 50 to 90 ms
+// for that with its first window, which no user waits for at the menu item.
+// Each side reads its report definition on its clock.
+//
 // Each measurement is a process of its own (--dete=program or --dete=pod),
 // so that its peak resident memory (VmHWM) is its alone; the rounds take
 // turns in which goes first. Goals: the first page within 1 s at 100,000,
