@@ -27,6 +27,12 @@
 // once every page is there, as the program's preview paints only the page on
 // screen.
 //
+// Both clocks start in the state of a running program, whose main window
+// has found the toolkit's fonts and laid out and painted words, buttons and
+// menus before a menu item is chosen: a fresh process pays some 50 to 90 ms
+// for that with its first window, which no user waits for at the menu item.
+// Each side reads its report definition on its clock.
+//
 // Each measurement is a process of its own (--dete=program or --dete=pod),
 // so that its peak resident memory (VmHWM) is its alone; the rounds take
 // turns in which goes first. Goals: the first page within 1 s at 100,000,
@@ -49,13 +55,18 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
+#include <QMenuBar>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QStatusBar>
 #include <QTemporaryDir>
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include <benchmark/benchmark.h>
@@ -139,6 +150,26 @@ struct Ishod {
   int strana = 0;
 };
 
+/// The toolkit as a running program has it when a menu item is chosen: its
+/// fonts found, a window with words and buttons laid out and painted. A
+/// fresh process pays for that (some 50 to 90 ms) with its first window; the
+/// program pays it once, at start-up with its main window, and the floor's
+/// first window would pay it too. Both sides pay it here, off the clock.
+void zagrejProzore() {
+  QWidget prozor;
+  auto* raspored = new QVBoxLayout(&prozor);
+  auto* traka = new QMenuBar(&prozor);
+  traka->addMenu(QStringLiteral("Izvestaji"));
+  raspored->setMenuBar(traka);
+  raspored->addWidget(new QPushButton(QStringLiteral("&Izlaz"), &prozor));
+  auto* status = new QStatusBar(&prozor);
+  status->addWidget(new QLabel(QStringLiteral("Strana"), status));
+  raspored->addWidget(status);
+  prozor.show();
+  prozor.repaint();
+  QApplication::processEvents();
+}
+
 // ---- The program ----------------------------------------------------------
 
 /// Notes the first paint of the preview's page.
@@ -167,6 +198,7 @@ Ishod program(const QString& cs, const QString& folder, Vrsta v) {
   gKonekcijaString = cs;
   gKonekcija = std::make_unique<Connection>(cs);
   gKonekcija->open();
+  zagrejProzore();
   QElapsedTimer sat;
   sat.start();
   // As the menu item does: the report window given the query.
@@ -463,6 +495,12 @@ PoljaSekcija racunataPolja(std::initializer_list<const SekcijaIzvestaja*> sekcij
 
 Ishod pod(const QString& cs, const QString& folder, Vrsta v) {
   PostaviDefinicijeIzvestaja(folder);
+  Connection veza(cs);
+  veza.open();
+  zagrejProzore();
+  // The definition is read on the clock, as the program reads it.
+  QElapsedTimer sat;
+  sat.start();
   CitacDefinicija citac;
   citac.ucitaj(joinPath(folder, QString::fromLatin1(kPlata)));
   const DefinicijaIzvestaja d = *citac.izvestaj(izvestaj(v));
@@ -482,10 +520,6 @@ Ishod pod(const QString& cs, const QString& folder, Vrsta v) {
   };
   const int prvaStrana = redova(prostorPrve);
   const int strana = redova(prostor);
-  Connection veza(cs);
-  veza.open();
-  QElapsedTimer sat;
-  sat.start();
   const NaredbaIzvestaja n = naredba(v);
   CitanjePoda q(veza);
   if (!q.otvori(n.sql, n.vrednosti, polja.izrazi + zbirovi.izrazi, n.delovi->kljuc)) return {};
