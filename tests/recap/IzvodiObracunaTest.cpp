@@ -2,6 +2,7 @@
 // what its lines say: named once the lines say something else, whichever
 // way they were written, and only while they are there and the run's own.
 #include "RekapitulacijaTestPomoc.h"
+#include "foundation/Napredak.h"
 #include "recap/IzvodiObracuna.h"
 
 #include <functional>
@@ -185,6 +186,41 @@ TEST_P(IzvodiObracunaTest, TheRecapitulationAsksToFillAgainAReportMadeFromOtherL
   // A closed run's report is what was declared: it is never filled again.
   izvrsi(QStringLiteral("UPDATE Obracun0 SET Zakljucen = ? WHERE Broj = 1"), {true});
   EXPECT_EQ(PitanjeRekapitulacije(kontekst()), std::nullopt);
+}
+
+// The recapitulation's question looks at the report's record alone: a run
+// whose orders alone were recorded is not read for it, and the orders made
+// from other lines are not the report's concern.
+TEST_P(IzvodiObracunaTest, TheRecapitulationsQuestionReadsTheLinesOnlyForTheReportsRecord) {
+  struct Koraci : Napredak {
+    void javi(int, int, const QString& opis) override { opisi << opis; }
+    QStringList opisi;
+  };
+  const QString citanje = QStringLiteral("Otisak linija obračuna");
+  m_tekuci.gTekuciBroj = 1;
+  izvrsi(QStringLiteral("INSERT INTO Virman (Iznos) VALUES (800)"));
+  ASSERT_TRUE(ZapamtiIzvod(db(), 1, Izvod::Virmani, QStringLiteral("Zbirno")));
+  izvrsi(QStringLiteral("UPDATE Obracun SET Porez = 110 WHERE Broj = 1 AND Radnik = '0001'"));
+  const auto pitaj = [&](Koraci& koraci) {
+    KontekstRekapitulacije k = kontekst();
+    k.napredak = &koraci;
+    return PitanjeRekapitulacije(k);
+  };
+  Koraci bezZapisa;
+  EXPECT_EQ(pitaj(bezZapisa), std::nullopt);
+  EXPECT_FALSE(bezZapisa.opisi.contains(citanje)) << bezZapisa.opisi.join(u", ").toStdString();
+  EXPECT_EQ(zastareli(), QStringList{QStringLiteral("Virmani Zbirno")});
+  const std::optional<ZastareliIzvodi> izvestaj = ZastareliIzvodiObracuna(db(), 1, nullptr, Izvod::IOPPD);
+  ASSERT_TRUE(izvestaj.has_value()) << db().lastErrorText().toStdString();
+  EXPECT_TRUE(izvestaj->nista());
+  // Recorded, the report is compared with the lines, which are read for it.
+  ASSERT_TRUE(ZapamtiIzvod(db(), 1, Izvod::IOPPD));
+  Koraci saZapisom;
+  EXPECT_EQ(pitaj(saZapisom), std::nullopt) << "the report agrees";
+  EXPECT_TRUE(saZapisom.opisi.contains(citanje)) << saZapisom.opisi.join(u", ").toStdString();
+  izvrsi(QStringLiteral("UPDATE Obracun SET Porez = 100 WHERE Broj = 1 AND Radnik = '0001'"));
+  Koraci zastareo;
+  EXPECT_EQ(pitaj(zastareo), std::optional<bool>(true));
 }
 
 ORSEK_ON_EVERY_DATABASE(IzvodiObracunaTest);
