@@ -369,11 +369,18 @@ bool ZaboraviIzvode(Connection& konekcija, int broj) {
          konekcija.execute(QStringLiteral("DELETE FROM IzvodiObracuna WHERE Broj = ?"), {broj});
 }
 
-std::optional<ZastareliIzvodi> ZastareliIzvodiObracuna(Connection& konekcija, int broj, PrekidRada* prekid) {
+std::optional<ZastareliIzvodi> ZastareliIzvodiObracuna(Connection& konekcija, int broj, PrekidRada* prekid,
+                                                       std::optional<Izvod> samo) {
   ZastareliIzvodi z;
   if (!imaTabelu(konekcija)) return z;
+  // Asked of one of them, the lines are read only when it was recorded.
+  QVariantList parametri{broj};
+  if (samo) parametri << ime(*samo);
   Recordset rs;
-  if (!rs.open(konekcija, QStringLiteral("SELECT Izvod, Otisak, Nacin FROM IzvodiObracuna WHERE Broj = ?"), {broj}))
+  if (!rs.open(konekcija,
+               QStringLiteral("SELECT Izvod, Otisak, Nacin FROM IzvodiObracuna WHERE Broj = ?") +
+                   (samo ? QStringLiteral(" AND Izvod = ?") : QString()),
+               parametri))
     return std::nullopt;
   if (rs.eof()) return z;
   // Each way of the digest is taken once, and only when a record asks for it.

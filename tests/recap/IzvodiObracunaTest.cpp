@@ -3,7 +3,9 @@
 // way they were written, and only while they are there and the run's own.
 #include "RekapitulacijaTestPomoc.h"
 #include "foundation/Napredak.h"
+#include "foundation/Transaction.h"
 #include "recap/IzvodiObracuna.h"
+#include "support/DrugaStanica.h"
 
 #include <functional>
 
@@ -186,6 +188,40 @@ TEST_P(IzvodiObracunaTest, TheRecapitulationAsksToFillAgainAReportMadeFromOtherL
   // A closed run's report is what was declared: it is never filled again.
   izvrsi(QStringLiteral("UPDATE Obracun0 SET Zakljucen = ? WHERE Broj = 1"), {true});
   EXPECT_EQ(PitanjeRekapitulacije(kontekst()), std::nullopt);
+}
+
+// A digest taken once is taken again only when the lines may have changed
+// since: whoever wrote them, in whatever way, the digest is always that of
+// the lines as they stand.
+TEST_P(IzvodiObracunaTest, TheDigestIsAlwaysOfTheLinesAsTheyStandWhoeverChangedThem) {
+  const std::optional<QString> pocetni = OtisakLinija(db(), 1);
+  ASSERT_TRUE(pocetni.has_value()) << db().lastErrorText().toStdString();
+  const auto otisak = [&] {
+    const std::optional<QString> o = OtisakLinija(db(), 1);
+    EXPECT_TRUE(o.has_value()) << db().lastErrorText().toStdString();
+    return o.value_or(QString());
+  };
+  // Other tables written meanwhile are no change of the lines.
+  izvrsi(QStringLiteral("INSERT INTO Virman (Iznos) VALUES (800)"));
+  EXPECT_EQ(otisak(), *pocetni);
+  // Another workstation's line.
+  test::DrugaStanica druga(connectionString());
+  ASSERT_TRUE(druga.upisi(QStringLiteral("UPDATE Obracun SET Porez = 101 WHERE Broj = 1 AND Radnik = '0001'")))
+      << druga.greska().toStdString();
+  const QString drugi = otisak();
+  EXPECT_NE(drugi, *pocetni);
+  // A line changed in a transaction taken back: the lines are as they were.
+  {
+    Transaction t(db());
+    ASSERT_TRUE(t.isActive());
+    izvrsi(QStringLiteral("UPDATE Obracun SET Porez = 102 WHERE Broj = 1 AND Radnik = '0001'"));
+    EXPECT_NE(otisak(), drugi);
+    t.rollback();
+  }
+  EXPECT_EQ(otisak(), drugi);
+  // Every line deleted at once.
+  izvrsi(QStringLiteral("DELETE FROM Obracun"));
+  EXPECT_NE(otisak(), drugi);
 }
 
 // The recapitulation's question looks at the report's record alone: a run
