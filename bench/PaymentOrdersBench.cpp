@@ -96,7 +96,15 @@ class Baza : public bench::BazaMerenja {
            pad(QStringLiteral("the orders could not be read back"));
   }
 
-  bool pripremi(Korak) { return true; }
+  /// One line written again as it stands before each round: the program
+  /// then knows nothing of the lines from the round before, and reads them as
+  /// it must once a line was changed, as the plain step always reads them.
+  bool pripremi(Korak k) {
+    return k != Korak::Nalozi ||
+           m_db->execute(QStringLiteral("UPDATE Obracun SET Radnik = Radnik WHERE Broj = 1 AND Radnik = "
+                                        "(SELECT MIN(Radnik) FROM Obracun WHERE Broj = 1)")) ||
+           pad(m_db->lastErrorText());
+  }
 
   /// The orders once more as the menu's command makes them (the
   /// recapitulation first, then the lines read for the checks and the
