@@ -8,8 +8,9 @@
 // recapitulation and one order per employee paid into a current account).
 // Set against the same reads (the accounts, the grosses of the run and its
 // report, the count of paid lines, the recapitulation's rows, the run's lines
-// with their employees and banks) through sqlite3 and libpq, the
-// recapitulation by plain statements (bench::ObicnaRekapitulacija), then the
+// with their employees and banks, and once more every column of them, as the
+// orders' record of the lines they were made from reads them) through sqlite3
+// and libpq, the recapitulation by plain statements (bench::ObicnaRekapitulacija), then the
 // same orders, every column of them, inserted by one prepared statement in
 // one transaction after the same delete (on PostgreSQL every row sent in one
 // pipeline, its answers read at its end).
@@ -95,7 +96,15 @@ class Baza : public bench::BazaMerenja {
            pad(QStringLiteral("the orders could not be read back"));
   }
 
-  bool pripremi(Korak) { return true; }
+  /// One line written again as it stands before each round: the program
+  /// then knows nothing of the lines from the round before, and reads them as
+  /// it must once a line was changed, as the plain step always reads them.
+  bool pripremi(Korak k) {
+    return k != Korak::Nalozi ||
+           m_db->execute(QStringLiteral("UPDATE Obracun SET Radnik = Radnik WHERE Broj = 1 AND Radnik = "
+                                        "(SELECT MIN(Radnik) FROM Obracun WHERE Broj = 1)")) ||
+           pad(m_db->lastErrorText());
+  }
 
   /// The orders once more as the menu's command makes them (the
   /// recapitulation first, then the lines read for the checks and the
@@ -139,7 +148,10 @@ class Baza : public bench::BazaMerenja {
   /// reads the same rows and columns before it writes. The employees' lines
   /// with their banks are read once, before the transaction: the
   /// recapitulation does not change them, so the read that makes the orders
-  /// also tells which lack an account.
+  /// also tells which lack an account. The orders record what they were
+  /// made from, a digest of every column of every line of the run: the
+  /// plain step reads those lines once, every column in the key's order,
+  /// the least such a record takes.
   bool obicno(Korak k) {
     if (!m_citanje) m_citanje = std::make_unique<bench::SirovoCitanje>(*m_db);
     if (k == Korak::Prozor) return obicanProzor();
@@ -156,7 +168,8 @@ class Baza : public bench::BazaMerenja {
                            "r.TekuciRacun, b.Banka, b.ZiroRacun, b.Naziv, b.Mesto, o.Neto, o.Sindikat, o.Obustave "
                            "FROM (Obracun o INNER JOIN Radnik r ON r.Radnik = o.Radnik) "
                            "LEFT JOIN Banke b ON r.Banka = b.Banka WHERE o.Broj = ? ORDER BY o.Radnik"),
-            {1}) >= kLinija;
+            {1}) >= kLinija &&
+        m_citanje->procitaj(QStringLiteral("SELECT * FROM Obracun WHERE Broj = ? ORDER BY Radnik"), {1}) >= kLinija;
     return (procitano || pad(QStringLiteral("the plain reads failed"))) && upisiUJednomRadu();
   }
 

@@ -31,8 +31,9 @@
 #                    report, the recapitulation by plain statements, the reads
 #                    the orders are made from (the count of paid lines, the
 #                    recapitulation's rows, the lines with their employees and
-#                    banks), then the same orders inserted by one prepared
-#                    statement in one transaction after the delete
+#                    banks, every column of the lines once, as the orders'
+#                    record of them reads), then the same orders inserted by
+#                    one prepared statement in one transaction after the delete
 #   payment orders: order window  a plain QTableView over the orders read
 #                    through sqlite3 or libpq, painted at the window's size
 #   IOPPD fill       the run's lines read with the employees' columns, the

@@ -58,7 +58,9 @@ struct ZastareliIzvodi {
 /// recorded, and whose lines have changed since, is named. What was never
 /// made from the run (or made before the program kept the record) is not.
 /// Nullopt on a database failure (the connection says why), and once the
-/// Stop of `prekid` (when given) was read.
-std::optional<ZastareliIzvodi> ZastareliIzvodiObracuna(Connection& konekcija, int broj, PrekidRada* prekid = nullptr);
+/// Stop of `prekid` (when given) was read. With `samo`, only that one is
+/// looked at (the other is never named).
+std::optional<ZastareliIzvodi> ZastareliIzvodiObracuna(Connection& konekcija, int broj, PrekidRada* prekid = nullptr,
+                                                       std::optional<Izvod> samo = std::nullopt);
 
 }  // namespace orsek

@@ -374,9 +374,10 @@ std::optional<bool> PitanjeRekapitulacije(const KontekstRekapitulacije& kontekst
     // changed (a tax calculated again) no longer says what they pay.
     if (stanje->zakljucen) return std::nullopt;
     // The lines' digest reads the Stop of the work that asks: once it was,
-    // the work ends at its first step.
+    // the work ends at its first step. Only the report's record is asked
+    // for: a run with the orders' record alone is not read for it.
     PrekidRada prekid(kontekst.napredak);
-    const std::optional<ZastareliIzvodi> zastareli = ZastareliIzvodiObracuna(k, broj, &prekid);
+    const std::optional<ZastareliIzvodi> zastareli = ZastareliIzvodiObracuna(k, broj, &prekid, Izvod::IOPPD);
     if (!zastareli || !zastareli->ioppd) return std::nullopt;
   }
   return stanje->imaRedova;

@@ -12,6 +12,7 @@
 #include "app/frmMain.h"
 #include "recap/IzvodiObracuna.h"
 #include "recap/RekapitulacijaDoprinosa.h"
+#include "support/DrugaStanica.h"
 
 #include <QTableView>
 
@@ -171,6 +172,38 @@ TEST_P(IzvodiPosleIzmeneLinija, NoLeavesTheRunOpenAndTheOrdersCommandMakesBothAg
   m_pitanja.obrisi();
   zakljuci(f);
   EXPECT_FALSE(pitano(QString()));
+}
+
+// The orders record the lines they were made from as they stand when made,
+// whoever changed them since the last orders: a line changed on another
+// workstation names the orders there are, and the orders made again from it
+// are its own.
+TEST_P(IzvodiPosleIzmeneLinija, OrdersMadeAgainAfterAnotherWorkstationChangedALineAreThatLinesOwn) {
+  kompanija();
+  frmMain& f = prozorMeseca();
+  noviObracun(f, QDate(2025, 12, 10));
+  ASSERT_EQ(f.broj(), 1);
+  virmani(vbNo);
+  const auto zastareli = [&] {
+    const std::optional<ZastareliIzvodi> z = ZastareliIzvodiObracuna(baza(), 1);
+    EXPECT_TRUE(z.has_value()) << baza().lastErrorText().toStdString();
+    return z.value_or(ZastareliIzvodi{});
+  };
+  EXPECT_TRUE(zastareli().nista());
+
+  DrugaStanica druga(connectionString());
+  ASSERT_TRUE(druga.upisi(u"UPDATE Obracun SET Obustave = 10 WHERE Broj = 1 AND Radnik = '0001'"_s))
+      << druga.greska().toStdString();
+  EXPECT_TRUE(zastareli().virmani);
+
+  // The report's gross agrees but its lines changed: it is not made again.
+  m_pitanja.odgovoriNa(QString::fromUtf8(kPitanjePonovoPopuniIOPPD), vbNo);
+  virmani(vbNo);
+  const ZastareliIzvodi posle = zastareli();
+  EXPECT_FALSE(posle.virmani);
+  EXPECT_TRUE(posle.ioppd);
+  EXPECT_EQ(iznos(u"SELECT SUM(Iznos) FROM Virman WHERE ziro = '510-000000000001-10'"_s),
+            linija("Neto", 1, "0001") - linija("Sindikat", 1, "0001") - Money::fromUnits(10));
 }
 
 ORSEK_ON_EVERY_DATABASE(IzvodiPosleIzmeneLinija);

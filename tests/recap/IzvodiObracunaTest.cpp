@@ -2,7 +2,10 @@
 // what its lines say: named once the lines say something else, whichever
 // way they were written, and only while they are there and the run's own.
 #include "RekapitulacijaTestPomoc.h"
+#include "foundation/Napredak.h"
+#include "foundation/Transaction.h"
 #include "recap/IzvodiObracuna.h"
+#include "support/DrugaStanica.h"
 
 #include <functional>
 
@@ -185,6 +188,75 @@ TEST_P(IzvodiObracunaTest, TheRecapitulationAsksToFillAgainAReportMadeFromOtherL
   // A closed run's report is what was declared: it is never filled again.
   izvrsi(QStringLiteral("UPDATE Obracun0 SET Zakljucen = ? WHERE Broj = 1"), {true});
   EXPECT_EQ(PitanjeRekapitulacije(kontekst()), std::nullopt);
+}
+
+// A digest taken once is taken again only when the lines may have changed
+// since: whoever wrote them, in whatever way, the digest is always that of
+// the lines as they stand.
+TEST_P(IzvodiObracunaTest, TheDigestIsAlwaysOfTheLinesAsTheyStandWhoeverChangedThem) {
+  const std::optional<QString> pocetni = OtisakLinija(db(), 1);
+  ASSERT_TRUE(pocetni.has_value()) << db().lastErrorText().toStdString();
+  const auto otisak = [&] {
+    const std::optional<QString> o = OtisakLinija(db(), 1);
+    EXPECT_TRUE(o.has_value()) << db().lastErrorText().toStdString();
+    return o.value_or(QString());
+  };
+  // Other tables written meanwhile are no change of the lines.
+  izvrsi(QStringLiteral("INSERT INTO Virman (Iznos) VALUES (800)"));
+  EXPECT_EQ(otisak(), *pocetni);
+  // Another workstation's line.
+  test::DrugaStanica druga(connectionString());
+  ASSERT_TRUE(druga.upisi(QStringLiteral("UPDATE Obracun SET Porez = 101 WHERE Broj = 1 AND Radnik = '0001'")))
+      << druga.greska().toStdString();
+  const QString drugi = otisak();
+  EXPECT_NE(drugi, *pocetni);
+  // A line changed in a transaction taken back: the lines are as they were.
+  {
+    Transaction t(db());
+    ASSERT_TRUE(t.isActive());
+    izvrsi(QStringLiteral("UPDATE Obracun SET Porez = 102 WHERE Broj = 1 AND Radnik = '0001'"));
+    EXPECT_NE(otisak(), drugi);
+    t.rollback();
+  }
+  EXPECT_EQ(otisak(), drugi);
+  // Every line deleted at once.
+  izvrsi(QStringLiteral("DELETE FROM Obracun"));
+  EXPECT_NE(otisak(), drugi);
+}
+
+// The recapitulation's question looks at the report's record alone: a run
+// whose orders alone were recorded is not read for it, and the orders made
+// from other lines are not the report's concern.
+TEST_P(IzvodiObracunaTest, TheRecapitulationsQuestionReadsTheLinesOnlyForTheReportsRecord) {
+  struct Koraci : Napredak {
+    void javi(int, int, const QString& opis) override { opisi << opis; }
+    QStringList opisi;
+  };
+  const QString citanje = QStringLiteral("Otisak linija obračuna");
+  m_tekuci.gTekuciBroj = 1;
+  izvrsi(QStringLiteral("INSERT INTO Virman (Iznos) VALUES (800)"));
+  ASSERT_TRUE(ZapamtiIzvod(db(), 1, Izvod::Virmani, QStringLiteral("Zbirno")));
+  izvrsi(QStringLiteral("UPDATE Obracun SET Porez = 110 WHERE Broj = 1 AND Radnik = '0001'"));
+  const auto pitaj = [&](Koraci& koraci) {
+    KontekstRekapitulacije k = kontekst();
+    k.napredak = &koraci;
+    return PitanjeRekapitulacije(k);
+  };
+  Koraci bezZapisa;
+  EXPECT_EQ(pitaj(bezZapisa), std::nullopt);
+  EXPECT_FALSE(bezZapisa.opisi.contains(citanje)) << bezZapisa.opisi.join(u", ").toStdString();
+  EXPECT_EQ(zastareli(), QStringList{QStringLiteral("Virmani Zbirno")});
+  const std::optional<ZastareliIzvodi> izvestaj = ZastareliIzvodiObracuna(db(), 1, nullptr, Izvod::IOPPD);
+  ASSERT_TRUE(izvestaj.has_value()) << db().lastErrorText().toStdString();
+  EXPECT_TRUE(izvestaj->nista());
+  // Recorded, the report is compared with the lines, which are read for it.
+  ASSERT_TRUE(ZapamtiIzvod(db(), 1, Izvod::IOPPD));
+  Koraci saZapisom;
+  EXPECT_EQ(pitaj(saZapisom), std::nullopt) << "the report agrees";
+  EXPECT_TRUE(saZapisom.opisi.contains(citanje)) << saZapisom.opisi.join(u", ").toStdString();
+  izvrsi(QStringLiteral("UPDATE Obracun SET Porez = 100 WHERE Broj = 1 AND Radnik = '0001'"));
+  Koraci zastareo;
+  EXPECT_EQ(pitaj(zastareo), std::optional<bool>(true));
 }
 
 ORSEK_ON_EVERY_DATABASE(IzvodiObracunaTest);
