@@ -96,9 +96,9 @@ class Baza : public bench::BazaMerenja {
            pad(QStringLiteral("the orders could not be read back"));
   }
 
-  /// One line written again as it stands before each round: the program
-  /// then knows nothing of the lines from the round before, and reads them as
-  /// it must once a line was changed, as the plain step always reads them.
+  /// One line written again as it stands before each round: each round
+  /// finds the lines as a run finds them after an edit, whatever the program
+  /// may keep of the round before.
   bool pripremi(Korak k) {
     return k != Korak::Nalozi ||
            m_db->execute(QStringLiteral("UPDATE Obracun SET Radnik = Radnik WHERE Broj = 1 AND Radnik = "

@@ -14,12 +14,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <atomic>
 #include <charconv>
-#include <limits>
-#include <map>
 #include <memory>
-#include <mutex>
 
 namespace orsek {
 namespace {
@@ -167,82 +163,6 @@ std::optional<QString> otisakSqlite(Connection& konekcija, sqlite3* baza, int br
   return oznacen(otisak.hex());
 }
 
-/// What this connection wrote into the lines of an embedded file, counted
-/// row by row by SQLite's update hook on the connection. The hook is set
-/// again at every look: a connection that gives back another hook than
-/// this one's (a new connection where an old one was) has counted nothing.
-struct UpisiULinije {
-  std::atomic<std::uint64_t> redova{0};
-  std::uint64_t zaOtisak = 0;  ///< the count when the digest was taken
-  QString otisak;              ///< the last digest taken outside a transaction
-  int broj = 0;                ///< of this run
-  sqlite3_int64 verzija = -1, sema = -1, poslednji = -1;
-};
-
-void upisanRed(void* pracenje, int, const char* baza, const char* tabela, sqlite3_int64) {
-  if (sqlite3_stricmp(baza, "main") == 0 && sqlite3_stricmp(tabela, "Obracun") == 0)
-    ++static_cast<UpisiULinije*>(pracenje)->redova;
-}
-
-/// The one number `upit` gives; the least number for a null.
-std::optional<sqlite3_int64> jedanBroj(sqlite3* baza, const char* upit) {
-  sqlite3_stmt* s = nullptr;
-  if (sqlite3_prepare_v2(baza, upit, -1, &s, nullptr) != SQLITE_OK) return std::nullopt;
-  const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> naredba(s, sqlite3_finalize);
-  if (sqlite3_step(s) != SQLITE_ROW) return std::nullopt;
-  if (sqlite3_column_type(s, 0) == SQLITE_NULL) return std::numeric_limits<sqlite3_int64>::min();
-  return sqlite3_column_int64(s, 0);
-}
-
-/// The digest of an embedded file's lines, taken once while they stay as
-/// they were: a command asks whether the run's report is still its lines'
-/// and then records what its orders were made from, and the lines are read
-/// once for both. They stayed while this connection wrote no line (the
-/// hook), no other connection committed (`data_version`) and no table
-/// changed its columns (`schema_version`). Only a digest taken outside a
-/// transaction is kept: one taken inside may be of lines it then takes back,
-/// which no count says.
-std::optional<QString> otisakFajla(Connection& konekcija, sqlite3* baza, int broj, PrekidRada* prekid, int ukupno,
-                                   int uDelu) {
-  static std::mutex zakljucano;
-  static std::map<sqlite3*, std::unique_ptr<UpisiULinije>> pracenja;
-  UpisiULinije* p = nullptr;
-  bool isti = false;
-  {
-    const std::lock_guard<std::mutex> zakljucaj(zakljucano);
-    std::unique_ptr<UpisiULinije>& mesto = pracenja[baza];
-    if (!mesto) mesto = std::make_unique<UpisiULinije>();
-    p = mesto.get();
-    isti = sqlite3_update_hook(baza, upisanRed, p) == p;
-    if (!isti) {
-      mesto = std::make_unique<UpisiULinije>();
-      p = mesto.get();
-      sqlite3_update_hook(baza, upisanRed, p);
-    }
-  }
-  if (!konekcija.writeKeptRows()) return std::nullopt;
-  const std::optional<sqlite3_int64> verzija = jedanBroj(baza, "PRAGMA data_version");
-  const std::optional<sqlite3_int64> sema = jedanBroj(baza, "PRAGMA schema_version");
-  // A table emptied at once (DELETE without a condition) is not told to the
-  // hook: its last row says so.
-  const std::optional<sqlite3_int64> poslednji = jedanBroj(baza, "SELECT max(rowid) FROM Obracun");
-  const std::uint64_t redova = p->redova;
-  const bool procitano = verzija && sema && poslednji;
-  if (isti && procitano && !p->otisak.isEmpty() && p->broj == broj && p->zaOtisak == redova && p->verzija == *verzija &&
-      p->sema == *sema && p->poslednji == *poslednji)
-    return p->otisak;
-  std::optional<QString> otisak = otisakSqlite(konekcija, baza, broj, prekid, ukupno, uDelu);
-  if (otisak && procitano && sqlite3_get_autocommit(baza) != 0) {
-    p->otisak = *otisak;
-    p->broj = broj;
-    p->zaOtisak = redova;
-    p->verzija = *verzija;
-    p->sema = *sema;
-    p->poslednji = *poslednji;
-  }
-  return otisak;
-}
-
 /// A column of the server's lines as the digest takes its text: amounts by
 /// their four decimals and times in one form whatever the session's
 /// settings, so that one value always gives one text. A column of four
@@ -343,7 +263,7 @@ std::optional<QString> OtisakLinija(Connection& konekcija, int broj, PrekidRada*
     if (prekid->korak(0, ukupno, kOpis)) return std::nullopt;
   }
   if (sqlite3* baza = sqliteHandle(konekcija.database()))
-    return otisakFajla(konekcija, baza, broj, prekid, ukupno, uDelu);
+    return otisakSqlite(konekcija, baza, broj, prekid, ukupno, uDelu);
   if (konekcija.kind() == DbKind::Server) return otisakServera(konekcija, broj, prekid, ukupno, uDelu);
   // Another source of data has no way of its own: the earlier one serves.
   return raniji(konekcija, broj);
