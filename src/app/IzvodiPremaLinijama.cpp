@@ -6,8 +6,10 @@
 #include "app/ZivotniTokObracuna.h"
 #include "calculation/Stope.h"
 #include "foundation/Connection.h"
+#include "foundation/NadzorNaredbi.h"
 #include "foundation/PitanjaKorisniku.h"
 #include "foundation/Poruka.h"
+#include "foundation/PrekidRada.h"
 #include "ioppd/PopuniIOPPD.h"
 #include "payments/VirmaniObracuna.h"
 #include "recap/IzvodiObracuna.h"
@@ -25,13 +27,16 @@ QStringList opisi(const ZastareliIzvodi& z) {
 
 }  // namespace
 
-std::optional<QStringList> ZivotniTokObracuna::IzvodiPremaLinijama(const TekuciObracun& obracun) {
+std::optional<QStringList> ZivotniTokObracuna::IzvodiPremaLinijama(const TekuciObracun& obracun, PrekidRada& prekid) {
   Connection* k = m_podaci.konekcija();
   if (k == nullptr) return std::nullopt;
   const int broj = obracun.gTekuciBroj;
-  const std::optional<ZastareliIzvodi> zastareli = ZastareliIzvodiObracuna(*k, broj);
+  const std::optional<ZastareliIzvodi> zastareli = [&] {
+    NadzorNaredbi nadzor(*k, prekid);
+    return ZastareliIzvodiObracuna(*k, broj, &prekid);
+  }();
   if (!zastareli) {
-    greska();
+    neuspehProvere(prekid);
     return std::nullopt;
   }
   QStringList napravljeno;

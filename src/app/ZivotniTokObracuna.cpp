@@ -15,6 +15,7 @@
 #include "foundation/ErrorReport.h"
 #include "foundation/Globals.h"
 #include "foundation/Money.h"
+#include "foundation/NadzorNaredbi.h"
 #include "foundation/Poruka.h"
 #include "foundation/PorukaNeuspeha.h"
 #include "foundation/PrekidRada.h"
@@ -32,6 +33,9 @@ namespace orsek {
 namespace {
 
 using Kolone = std::vector<std::pair<const char16_t*, QVariant>>;
+
+/// The steps of the checks a close makes before its pieces.
+constexpr int kProvera = 3;
 
 // A new header's columns as rs0 takes them in add mode.
 Kolone koloneZaglavlja(const NovoZaglavlje& z) {
@@ -133,12 +137,29 @@ bool ZivotniTokObracuna::daLiPonovo(const char* pitanje, const QStringList& opis
                                    QString()) == vbYes;
 }
 
-std::optional<QStringList> ZivotniTokObracuna::LinijePremaKartici(int broj) {
+void ZivotniTokObracuna::neuspehProvere(const PrekidRada& prekid) {
+  if (!prekid.prekinut()) {
+    greska();
+    return;
+  }
+  // A statement the Stop ended left its interruption on the connection.
+  if (Connection* k = m_podaci.konekcija()) k->clearErrors();
+}
+
+bool ZivotniTokObracuna::prekinutoZakljucenje() {
+  m_okruzenje.pitanja.pitaj(PorukaPrekida(QString::fromUtf8(kNaslovZakljucenja)), vbInformation, QString(), QString());
+  return false;
+}
+
+std::optional<QStringList> ZivotniTokObracuna::LinijePremaKartici(int broj, PrekidRada& prekid) {
   Connection* k = m_podaci.konekcija();
   if (k == nullptr) return std::nullopt;
-  const std::optional<std::vector<LinijaVanKartice>> van = LinijeVanKartice(*k, broj);
+  const std::optional<std::vector<LinijaVanKartice>> van = [&] {
+    NadzorNaredbi nadzor(*k, prekid);
+    return LinijeVanKartice(*k, broj, &prekid);
+  }();
   if (!van) {
-    greska();
+    neuspehProvere(prekid);
     return std::nullopt;
   }
   QStringList radnici;
@@ -174,7 +195,7 @@ std::optional<QStringList> ZivotniTokObracuna::LinijePremaKartici(int broj) {
   return radnici;
 }
 
-std::optional<QStringList> ZivotniTokObracuna::LinijePremaMesecu(int broj) {
+std::optional<QStringList> ZivotniTokObracuna::LinijePremaMesecu(int broj, PrekidRada& prekid) {
   Connection* k = m_podaci.konekcija();
   if (k == nullptr) return std::nullopt;
   const std::shared_ptr<const Stope> stope = m_okruzenje.stopeZa(*k, m_okruzenje.tekuci);
@@ -183,9 +204,12 @@ std::optional<QStringList> ZivotniTokObracuna::LinijePremaMesecu(int broj) {
     greska();
     return std::nullopt;
   }
-  const std::optional<std::vector<LinijaVanMeseca>> van = LinijeVanMeseca(*k, broj, *kontekst);
+  const std::optional<std::vector<LinijaVanMeseca>> van = [&] {
+    NadzorNaredbi nadzor(*k, prekid);
+    return LinijeVanMeseca(*k, broj, *kontekst, &prekid);
+  }();
   if (!van) {
-    greska();
+    neuspehProvere(prekid);
     return std::nullopt;
   }
   QStringList opisi;
@@ -300,16 +324,23 @@ bool ZivotniTokObracuna::Zakljuci(Napredak* napredak) {
   const int broj = obracun.gTekuciBroj;
   if (Ukljuceno(m_podaci.rs0().value(u"Zakljucen"))) return Otvori(*k, broj);
 
+  // The checks read every line of the run: the bar shows from here, and
+  // the Stop is read as they read. Their questions are no wait of the close.
+  PrekidRada prekid(napredak);
+  const auto provera = [&](int i) {
+    return prekid.korak(i, kProvera, QStringLiteral("Zaključivanje obračuna: provjera linija"));
+  };
   // Lines made before their employee's dates changed are made again first,
   // or the run stays open: what it pays is what its reports say.
-  const std::optional<QStringList> ponovoNapravljene = LinijePremaKartici(broj);
-  if (!ponovoNapravljene) return false;
+  if (provera(0)) return prekinutoZakljucenje();
+  const std::optional<QStringList> ponovoNapravljene = LinijePremaKartici(broj, prekid);
+  if (!ponovoNapravljene || provera(1)) return prekid.prekinut() && prekinutoZakljucenje();
   // A later run of the month pays the month's tax.
-  const std::optional<QStringList> ponovoObracunate = LinijePremaMesecu(broj);
-  if (!ponovoObracunate) return false;
+  const std::optional<QStringList> ponovoObracunate = LinijePremaMesecu(broj, prekid);
+  if (!ponovoObracunate || provera(2)) return prekid.prekinut() && prekinutoZakljucenje();
   // What was made from the lines before they changed says what they pay.
-  const std::optional<QStringList> ponovoIzLinija = IzvodiPremaLinijama(obracun);
-  if (!ponovoIzLinija) return false;
+  const std::optional<QStringList> ponovoIzLinija = IzvodiPremaLinijama(obracun, prekid);
+  if (!ponovoIzLinija || provera(kProvera)) return prekid.prekinut() && prekinutoZakljucenje();
 
   const std::shared_ptr<const Stope> stope = m_okruzenje.stopeZa(*k, obracun);
   ZakljucenjeObracuna zakljucenje(*k, m_okruzenje.podesavanja, *stope, rekapitulacija, *obrasci, m_okruzenje.pitanja);
@@ -324,9 +355,7 @@ bool ZivotniTokObracuna::Zakljuci(Napredak* napredak) {
       PrijaviGresku(*k, m_okruzenje.pitanja, nullptr, DodatakNeuspehaZakljucenja(ishod));
       return false;
     case IshodZakljucenja::Kraj::Prekinut:
-      m_okruzenje.pitanja.pitaj(PorukaPrekida(QString::fromUtf8(kNaslovZakljucenja)), vbInformation, QString(),
-                                QString());
-      return false;
+      return prekinutoZakljucenje();
     case IshodZakljucenja::Kraj::Zakljucen:
       break;
   }

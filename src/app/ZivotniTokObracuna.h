@@ -27,6 +27,7 @@ class Connection;
 struct NovoZaglavlje;
 class PitanjaKorisniku;
 class PodaciObracuna;
+class PrekidRada;
 class RekapitulacijaKomande;
 class Transaction;
 
@@ -136,8 +137,10 @@ class ZivotniTokObracuna {
   /// a failure (told; everything of it rolled back). The run's IOPPD rows
   /// and payment orders made before its lines changed are named and, after
   /// the user's Yes, made again from the lines before the close (No leaves
-  /// the run open). `napredak`, when set,
-  /// is told each piece of the closing work as it starts.
+  /// the run open). `napredak`, when set, is told the checks as they start
+  /// and each piece of the closing work as it starts; its Stop, read in the
+  /// checks' reads and in the pieces, ends the close with nothing written
+  /// and is told in one sentence (PorukaPrekida).
   bool Zakljuci(Napredak* napredak = nullptr);
 
   /// Deletes the current run (`mnuObracun` index 2) after the user's Yes,
@@ -165,19 +168,27 @@ class ZivotniTokObracuna {
   /// The lines of run `broj` that disagree with their employees' cards,
   /// made again after the user's Yes: the codes of those made again (none
   /// when every line agrees); nullopt when the close is not to go on (No,
-  /// a failure, or lines that still disagree; told).
-  std::optional<QStringList> LinijePremaKartici(int broj);
+  /// a failure, or lines that still disagree, told; or the Stop of `prekid`,
+  /// read as the lines are weighed, which the close tells).
+  std::optional<QStringList> LinijePremaKartici(int broj, PrekidRada& prekid);
   /// The lines of run `broj` taxed on earlier pay of the month other than
   /// the month's earlier runs make now, calculated again after the user's
   /// Yes: the codes of those calculated again (none when every line agrees);
-  /// nullopt when the close is not to go on (No, or a failure; told).
-  std::optional<QStringList> LinijePremaMesecu(int broj);
+  /// nullopt when the close is not to go on (No, or a failure, told; or the
+  /// Stop of `prekid`).
+  std::optional<QStringList> LinijePremaMesecu(int broj, PrekidRada& prekid);
   /// The IOPPD rows and payment orders of run `obracun` that are no longer
   /// what its lines say (ZastareliIzvodiObracuna), made again from the lines
   /// by the program's own builders after the user's Yes, each in its own
   /// transaction: what was made again (none when all agrees); nullopt when
-  /// the close is not to go on (No, or a failure; told).
-  std::optional<QStringList> IzvodiPremaLinijama(const TekuciObracun& obracun);
+  /// the close is not to go on (No, or a failure, told; or the Stop of
+  /// `prekid`, read as the lines are digested).
+  std::optional<QStringList> IzvodiPremaLinijama(const TekuciObracun& obracun, PrekidRada& prekid);
+  /// A check's read failed: told, unless it was the Stop of `prekid`, which
+  /// the close tells as a stopped close.
+  void neuspehProvere(const PrekidRada& prekid);
+  /// Tells the close stopped by the user; false, as nothing changed.
+  bool prekinutoZakljucenje();
   /// Asks the close's question `pitanje` about the lines `opisi` (one per
   /// line, in its %1), No by default; whether the user said Yes.
   bool daLiPonovo(const char* pitanje, const QStringList& opisi);

@@ -4,6 +4,7 @@
 #include "calculation/RanijiObracuniMeseca.h"
 #include "foundation/Connection.h"
 #include "foundation/FormatPrograma.h"
+#include "foundation/PrekidRada.h"
 #include "foundation/Recordset.h"
 #include "foundation/SqlDialect.h"
 
@@ -11,7 +12,7 @@
 
 namespace orsek {
 
-std::optional<std::vector<LinijaVanKartice>> LinijeVanKartice(Connection& konekcija, int broj) {
+std::optional<std::vector<LinijaVanKartice>> LinijeVanKartice(Connection& konekcija, int broj, PrekidRada* prekid) {
   Recordset z;
   if (!z.open(konekcija, QStringLiteral("SELECT Godina, Mesec, Fond FROM Obracun0 WHERE Broj = ?"), {broj}))
     return std::nullopt;
@@ -33,7 +34,9 @@ std::optional<std::vector<LinijaVanKartice>> LinijeVanKartice(Connection& konekc
   const std::optional<std::map<QString, PlaceniDaniMeseca>> placeni = RanijiDaniMeseca(konekcija, broj);
   if (!placeni) return std::nullopt;
   std::vector<LinijaVanKartice> van;
+  int red = 0;
   for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+    if (prekid != nullptr && prekid->naRedu(red++)) return std::nullopt;
     LinijaVanKartice l;
     l.zaposlen = kaoDatum(rs.value(u"DatumZaposlenja"));
     l.otisao = kaoDatum(rs.value(u"DatumDo"));

@@ -20,6 +20,7 @@
 namespace orsek {
 
 class Connection;
+class PrekidRada;
 
 /// A run line whose days or fund of hours are not the ones its employee has
 /// in the month now.
@@ -44,8 +45,10 @@ struct LinijaVanKartice {
 /// now: the run month's fund × weekly hours / 40 × the share of the month's
 /// working days they cover. In code order; empty when every line agrees.
 /// nullopt on a database failure (the connection says why) or a run whose
-/// year or month is no date.
-std::optional<std::vector<LinijaVanKartice>> LinijeVanKartice(Connection& konekcija, int broj);
+/// year or month is no date. `prekid`, when given, is read as the lines
+/// are weighed; once its Stop was read: nullopt.
+std::optional<std::vector<LinijaVanKartice>> LinijeVanKartice(Connection& konekcija, int broj,
+                                                              PrekidRada* prekid = nullptr);
 
 /// One line of the list the user reads: code, name, the dates the card
 /// holds, the days the line pays and those it would pay, and, once known,

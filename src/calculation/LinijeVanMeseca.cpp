@@ -5,6 +5,7 @@
 #include "calculation/StanjeObracunaUBazi.h"
 #include "foundation/Connection.h"
 #include "foundation/FormatPrograma.h"
+#include "foundation/PrekidRada.h"
 #include "foundation/Recordset.h"
 #include "foundation/Statement.h"
 
@@ -44,7 +45,7 @@ bool preracunaj(Connection& k, int broj, const QString& radnik, const std::map<Q
 }  // namespace
 
 std::optional<std::vector<LinijaVanMeseca>> LinijeVanMeseca(Connection& konekcija, int broj,
-                                                            const KontekstObracuna& kontekst) {
+                                                            const KontekstObracuna& kontekst, PrekidRada* prekid) {
   const std::optional<std::map<QString, Money>> ranije = RanijeIsplateMeseca(konekcija, broj);
   if (!ranije) return std::nullopt;
   std::vector<LinijaVanMeseca> van;
@@ -58,7 +59,9 @@ std::optional<std::vector<LinijaVanMeseca>> LinijeVanMeseca(Connection& konekcij
                                                "WHERE o.Broj = ?") +
                                     samoSaRanijim + QStringLiteral(" ORDER BY o.Radnik"));
     if (!linije.execute({broj})) return std::nullopt;
+    int red = 0;
     while (linije.next()) {
+      if (prekid != nullptr && prekid->naRedu(red++)) return std::nullopt;
       LinijaVanMeseca l;
       l.radnik = linije.value(0).toString();
       l.ranijeNaLiniji = Money::fromVariant(linije.value(1)).value_or(Money());
@@ -69,6 +72,7 @@ std::optional<std::vector<LinijaVanMeseca>> LinijeVanMeseca(Connection& konekcij
     }
   }
   for (LinijaVanMeseca& l : van) {
+    if (prekid != nullptr && prekid->trazen()) return std::nullopt;
     Recordset rs;
     if (!preracunaj(konekcija, broj, l.radnik, *ranije, kontekst, false, rs)) return std::nullopt;
     l.porezSada = rs.money(u"Porez");

@@ -17,6 +17,7 @@
 namespace orsek {
 
 class Connection;
+class PrekidRada;
 class PitanjaKorisniku;
 struct KontekstObracuna;
 
@@ -36,8 +37,11 @@ struct LinijaVanMeseca {
 /// calculated again in memory by `kontekst` to show what would change.
 /// Empty when every line agrees. nullopt on a database failure (the
 /// connection says why) or a line the calculation does not carry.
+/// `prekid`, when given, is read as the lines are weighed; once its Stop
+/// was read: nullopt.
 std::optional<std::vector<LinijaVanMeseca>> LinijeVanMeseca(Connection& konekcija, int broj,
-                                                            const KontekstObracuna& kontekst);
+                                                            const KontekstObracuna& kontekst,
+                                                            PrekidRada* prekid = nullptr);
 
 /// One line of the list the user reads: code, name, the earlier pay, and
 /// the tax and net before and after ("0003 Marković Ana: ranije u mjesecu

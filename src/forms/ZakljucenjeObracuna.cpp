@@ -75,7 +75,8 @@ IshodZakljucenja ZakljucenjeObracuna::Zakljuci(const TekuciObracun& obracun, Nap
   // Questions first: nothing stays locked while the user reads them.
   ishod.kraj = IshodZakljucenja::Kraj::Odustao;
   if (!isplataUredu()) return ishod;
-  if (m_rekapitulacija != nullptr && !m_rekapitulacija->pitajUnapred(m_k, m_obracun)) {
+  // The Stop read before the question ends the close at its first piece.
+  if (m_rekapitulacija != nullptr && !m_rekapitulacija->pitajUnapredUzPrekid(m_k, m_obracun, napredak)) {
     m_rekapitulacija->zaboraviOdgovor();
     return ishod;
   }
@@ -83,6 +84,11 @@ IshodZakljucenja ZakljucenjeObracuna::Zakljuci(const TekuciObracun& obracun, Nap
   const std::shared_ptr<void> zaboravi(nullptr, [this](void*) {
     if (m_rekapitulacija != nullptr) m_rekapitulacija->zaboraviOdgovor();
   });
+  // A Stop read as the question's reads went asks nothing more.
+  if (TrazenPrekid(napredak)) {
+    ishod.kraj = IshodZakljucenja::Kraj::Prekinut;
+    return ishod;
+  }
   KontekstObrazaca k = kontekst();
   k.pitanja = &m_pitanja;
   std::optional<OdgovoriOPD1> odgovori = PitanjaOPD1Unapred(k);

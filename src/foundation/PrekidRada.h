@@ -40,6 +40,10 @@ class PrekidRada {
   bool korak(int uradjeno, int ukupno, const QString& opis);
   /// Reads the Stop without telling a step.
   bool trazen();
+  /// Reads the Stop at every thousandth row `red` (from 0) of a long read,
+  /// often enough to answer within a second and seldom enough to cost
+  /// nothing: true when the work must end.
+  bool naRedu(int red) { return red % 1000 == 0 ? trazen() : m_prekinut; }
   /// Reads the Stop from inside a long statement (NadzorNaredbi): true ends
   /// the statement, and the work with it.
   bool trazenTokomNaredbe();

@@ -50,11 +50,17 @@ RekapitulacijaSaPopunom::RekapitulacijaSaPopunom(const Podesavanja& podesavanja,
     : m_podesavanja(podesavanja), m_stope(stope), m_pitanja(pitanja) {}
 
 bool RekapitulacijaSaPopunom::pitajUnapred(Connection& konekcija, const TekuciObracun& obracun) {
+  return pitajUnapredUzPrekid(konekcija, obracun, nullptr);
+}
+
+bool RekapitulacijaSaPopunom::pitajUnapredUzPrekid(Connection& konekcija, const TekuciObracun& obracun,
+                                                   Napredak* napredak) {
   m_unapred = false;
   m_odgovor = false;
   // The run's rates are made now too: their load may ask as well.
   const std::shared_ptr<const Stope> stope = m_stope.zaObracun(konekcija, obracun, m_podesavanja, m_pitanja);
-  const KontekstRekapitulacije kontekst{konekcija, obracun, m_podesavanja, stope->gPorezStopa1};
+  KontekstRekapitulacije kontekst{konekcija, obracun, m_podesavanja, stope->gPorezStopa1};
+  kontekst.napredak = napredak;
   if (const std::optional<bool> pitanje = PitanjeRekapitulacije(kontekst)) {
     const int odgovor = m_pitanja.pitaj(QString::fromUtf8(pitanjePopune(*pitanje)), vbYesNoCancel + vbQuestion,
                                         QString::fromLatin1(kRekapitulacija), QString());

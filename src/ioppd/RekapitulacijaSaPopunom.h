@@ -34,6 +34,7 @@ class RekapitulacijaSaPopunom : public RekapitulacijaKomande {
   /// run: nothing waits on the user while the run is locked. Cancel, Esc or
   /// the close box give false.
   bool pitajUnapred(Connection& konekcija, const TekuciObracun& obracun) override;
+  bool pitajUnapredUzPrekid(Connection& konekcija, const TekuciObracun& obracun, Napredak* napredak) override;
   /// Asks again from then on, and tells the notices of a fill that came
   /// while the command held the run.
   void zaboraviOdgovor() override;

@@ -20,6 +20,13 @@ class RekapitulacijaKomande {
   /// and takes that answer until zaboraviOdgovor. False when the user
   /// cancelled (Esc or the close box): the command is not to go on.
   virtual bool pitajUnapred(Connection& konekcija, const TekuciObracun& obracun) = 0;
+  /// The same, the reads before the question (the lines' digest) reading
+  /// the Stop of `napredak`: once it was, the question is not asked and the
+  /// command ends as stopped at its first step.
+  virtual bool pitajUnapredUzPrekid(Connection& konekcija, const TekuciObracun& obracun, Napredak* napredak) {
+    (void)napredak;
+    return pitajUnapred(konekcija, obracun);
+  }
   /// Asks again from then on, and tells the notices that waited while the
   /// command held the run.
   virtual void zaboraviOdgovor() = 0;

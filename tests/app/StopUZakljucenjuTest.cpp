@@ -41,15 +41,20 @@ class Pritisak : public Napredak {
   struct Korak {
     int uradjeno, ukupno;
     QString opis;
+    int citanjaPre;  ///< how often the Stop was read before this step
   };
   /// Whether to press now: inside a statement (`uNaredbi`) or at the step
   /// just told (the last of `koraci`).
   using Pravilo = std::function<bool(bool uNaredbi, const std::vector<Korak>& koraci)>;
 
-  explicit Pritisak(Pravilo pravilo) : m_pravilo(std::move(pravilo)) {}
+  /// `svakoCitanje`: the rule is asked at every reading of the Stop, not
+  /// once a step.
+  explicit Pritisak(Pravilo pravilo, bool svakoCitanje = false)
+      : m_pravilo(std::move(pravilo)), m_svakoCitanje(svakoCitanje) {}
 
   void javi(int uradjeno, int ukupno, const QString& opis) override {
-    m_koraci.push_back({uradjeno, ukupno, opis.isEmpty() && !m_koraci.empty() ? m_koraci.back().opis : opis});
+    m_koraci.push_back(
+        {uradjeno, ukupno, opis.isEmpty() && !m_koraci.empty() ? m_koraci.back().opis : opis, m_citanja});
     m_ovajKorak = true;
   }
   bool trazenPrekid() override { return procitaj(false); }
@@ -60,13 +65,17 @@ class Pritisak : public Napredak {
 
  private:
   bool procitaj(bool uNaredbi) {
+    ++m_citanja;
     // A step is asked about once, when its Stop is read.
-    if (!m_pritisnut && (uNaredbi || m_ovajKorak) && m_pravilo(uNaredbi, m_koraci)) m_pritisnut = true;
+    if (!m_pritisnut && (uNaredbi || m_ovajKorak || m_svakoCitanje) && m_pravilo(uNaredbi, m_koraci))
+      m_pritisnut = true;
     m_ovajKorak = false;
     return m_pritisnut;
   }
 
   Pravilo m_pravilo;
+  bool m_svakoCitanje;
+  int m_citanja = 0;
   std::vector<Korak> m_koraci;
   bool m_ovajKorak = false;
   bool m_pritisnut = false;
@@ -77,6 +86,11 @@ Pritisak::Pravilo naKoraku(const QString& opis, int n) {
   return [opis, n, videno = 0](bool uNaredbi, const std::vector<Pritisak::Korak>& koraci) mutable {
     return !uNaredbi && !koraci.empty() && koraci.back().opis.startsWith(opis) && ++videno == n;
   };
+}
+
+/// Presses at the `n`th reading of the Stop (from 1), wherever it is read.
+Pritisak::Pravilo naCitanju(int n) {
+  return [n, videno = 0](bool, const std::vector<Pritisak::Korak>&) mutable { return ++videno == n; };
 }
 
 /// Presses inside the first statement that reads the Stop after the step
@@ -126,13 +140,13 @@ class StopUZakljucenju : public KomandeMeseca<KomandeProzora> {
   /// Checks that the command `radnja` stopped by `pravilo` left every table
   /// as it was and told the sentence `recenica` alone (when `recenica` is
   /// set), with no error box and nothing logged.
-  void zaustavi(const std::function<void(Pritisak&)>& radnja, const Pritisak::Pravilo& pravilo,
-                const QString& recenica) {
+  void zaustavi(const std::function<void(Pritisak&)>& radnja, const Pritisak::Pravilo& pravilo, const QString& recenica,
+                bool svakoCitanje = false) {
     const QString pre = ispisBaze(baza());
     ASSERT_FALSE(pre.isEmpty());
     m_pitanja.obrisi();
     clearRecordedMessages();
-    Pritisak pritisak(pravilo);
+    Pritisak pritisak(pravilo, svakoCitanje);
     radnja(pritisak);
     ASSERT_TRUE(pritisak.pritisnut()) << "the Stop was reached";
     if (!recenica.isEmpty()) EXPECT_EQ(m_pitanja.tekstovi().filter(u"prekinut"_s), QStringList{recenica});
@@ -190,6 +204,42 @@ TEST_P(StopUZakljucenju, AStopAnywhereInTheClosesRecapitulationAndRefillLeavesEv
       ++uPrvom;
   }
   EXPECT_GT(uPrvom, 2 * kRadnika) << "the lines read and the rows written, step by step";
+}
+
+// Before its first piece the close checks the run's lines against the
+// employees' cards, the month's earlier runs and what was made from them,
+// reading every line: its bar shows from its first moment, and a Stop read
+// anywhere there (at a check's step, between the rows, inside a statement)
+// ends the close with every table as it was and one sentence, as a Stop in
+// its pieces does.
+TEST_P(StopUZakljucenju, AStopInTheChecksBeforeTheFirstPieceLeavesEveryTableAsItWas) {
+  frmMain& f = mesec();
+  ASSERT_FALSE(HasFailure());
+  const QString prviDeo = u"Zaključivanje obračuna: rekapitulacija doprinosa"_s;
+  // Where the Stop is read before the first piece: the close stopped there.
+  m_pitanja.obrisi();
+  Pritisak mera(naKoraku(prviDeo, 1));
+  zakljuci(f, mera);
+  ASSERT_TRUE(mera.pritisnut());
+  const std::vector<Pritisak::Korak>& koraci = mera.koraci();
+  ASSERT_GE(koraci.size(), 2u);
+  EXPECT_EQ(koraci.front().opis, u"Zaključivanje obračuna: provjera linija"_s) << "the bar's first step";
+  EXPECT_EQ(koraci.front().citanjaPre, 0) << "told before anything is read";
+  EXPECT_EQ(koraci.back().opis, prviDeo);
+  const int citanja = koraci.back().citanjaPre;
+  EXPECT_GE(citanja, 4) << "a step at each check and after them, and reads within";
+
+  const QString zakljucenje = PorukaPrekida(QString::fromUtf8(kNaslovZakljucenja));
+  for (int n = 1; n <= citanja; ++n) {
+    SCOPED_TRACE(n);
+    zaustavi([&](Pritisak& p) { zakljuci(f, p); }, naCitanju(n), zakljucenje, true);
+    EXPECT_FALSE(f.podaci().stanje().zakljucen);
+  }
+  // Not stopped, the same close runs to its end.
+  m_pitanja.obrisi();
+  Pritisak nikad([](bool, const std::vector<Pritisak::Korak>&) { return false; });
+  zakljuci(f, nikad);
+  EXPECT_TRUE(f.podaci().stanje().zakljucen) << m_pitanja.tekstovi().join(u'\n').toStdString();
 }
 
 // The recapitulation from the reports menu shows its bar once its question
