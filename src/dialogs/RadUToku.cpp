@@ -58,7 +58,12 @@ void RadUToku::javi(int uradjeno, int ukupno, const QString& opis) {
   // runs the event loop on every value it is given.
   m_uradjeno = std::clamp(uradjeno, 0, ukupno);
   m_ukupno = ukupno;
-  if (!opis.isEmpty()) m_opis = opis;
+  // A new stage of the work is shown at once, however short: it is what the
+  // user reads of where the work is.
+  if (!opis.isEmpty() && opis != m_opis) {
+    m_opis = opis;
+    m_takt.odmah();
+  }
   const int procenat = static_cast<int>(static_cast<qint64>(m_uradjeno) * 100 / ukupno);
   if (procenat != m_procenat) m_takt.odmah();
   if (!m_takt.vreme()) return;
