@@ -200,6 +200,16 @@ class MesecMerenja {
   /// Writes the header of run `broj` for the month `mesec` (paid the month
   /// after) and its `linija` lines (upisiLinije()). False with the
   /// connection's error.
+  /// Every employee of run `broj` put into the register, as in a real
+  /// company: the IOPPD fill then writes each one's basis-97 row with his
+  /// identity and name.
+  static bool upisiRadnikeObracuna(Connection& k, int broj) {
+    return k.execute(QStringLiteral("INSERT INTO Radnik (Radnik, Prezime, Ime, JMBG) "
+                                    "SELECT Radnik, 'Prezime' || Radnik, 'Ime' || Radnik, '0101990' || Radnik "
+                                    "FROM Obracun WHERE Broj = ?"),
+                     {broj});
+  }
+
   static bool napraviObracun(Connection& k, int broj, QDate mesec, int linija) {
     const NovoZaglavlje z = zaglavlje(broj, mesec);
     // Every line was made for the whole month, as the generation dates it.

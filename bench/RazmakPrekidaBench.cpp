@@ -86,10 +86,7 @@ class Baza : public bench::BazaMerenja {
   bool napravi() {
     if (!napraviPraznuKompaniju()) return false;
     if (!bench::MesecMerenja::napraviObracun(*m_db, 1, QDate(2025, 3, 1), kLinija)) return pad(m_db->lastErrorText());
-    if (!m_db->execute(QStringLiteral("INSERT INTO Radnik (Radnik, Prezime, Ime, JMBG) "
-                                      "SELECT Radnik, 'Prezime' || Radnik, 'Ime' || Radnik, '0101990' || Radnik "
-                                      "FROM Obracun WHERE Broj = 1")))
-      return pad(m_db->lastErrorText());
+    if (!bench::MesecMerenja::upisiRadnikeObracuna(*m_db, 1)) return pad(m_db->lastErrorText());
     if (!m_mesec.otvori(*m_db)) return pad(m_db->lastErrorText());
     if (m_kind == DbKind::Server) m_db->execute(QStringLiteral("VACUUM ANALYZE"));
     return true;
